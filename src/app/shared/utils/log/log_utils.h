@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Daily error logs of the order sources, under "<working directory>/logs/".
+namespace LogUtils {
+// Appends one entry to today's "log_dd-MM-yy.txt". `connectionOpen` is given when the failure
+// concerns a database connection. File-system failures throw AppException.
+void saveLog(const QString &error, const QString &stackTrace,
+             std::optional<bool> connectionOpen = std::nullopt);
+// Deletes "log_" files last modified more than ten whole days ago. Throws when there is no log
+// directory yet.
+void deleteOldLogs();
+// "<working directory>/logs/", with the trailing separator.
+QString _loadLogsPath();
+} // namespace LogUtils

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// Deployment settings. Read from tavrik.ini ($TAVRIK_CONFIG, else the working directory), each
+// overridable by an environment variable TAVRIK_<SECTION>_<KEY> (upper case). Keys are secrets:
+// never print them.
+struct AppSettings {
+    QString pairingUrl;     // [pairing] url: WebSocket base address of the pairing service
+    QString pairingKey;     // [pairing] key: access key sent in the "Chave" header
+    QString testCnpj;       // [test_company] cnpj
+    QString testName;       // [test_company] name
+    QString testClientId;   // [test_company] client_id
+    QString cloudApiUrl;    // [cloud] api_url: REST root of the cloud point of sale
+    QString cloudHubUrl;    // [cloud] hub_url: SignalR base address of the cloud point of sale
+    QString cloudKey;       // [cloud] key
+    QString telemetryUrl;   // [telemetry] url
+    QString telemetryKey;   // [telemetry] key
+    QString quastelDbPassword; // [quastel] db_password
+
+    // The settings in force for this process (loaded on first use).
+    static const AppSettings &current();
+    // Re-reads the file and the environment; tests call it after changing either.
+    static void reload();
+    // Loads from an explicit file (may be missing) plus the environment.
+    static AppSettings load(const QString &iniPath);
+    // The file current() reads.
+    static QString configPath();
+};

@@ -1,0 +1,72 @@
+#include "clock.h"
+
+#include <QCoroTimer>
+#include <QMetaMethod>
+#include <QTimer>
+
+namespace {
+Clock *g_clock = nullptr;
+
+class TimerTicker final : public ClockTicker {
+public:
+    explicit TimerTicker(std::chrono::milliseconds interval) {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(interval);
+        connect(&m_timer, &QTimer::timeout, this, &ClockTicker::tick);
+        m_timer.start();
+    }
+    void stop() override { m_timer.stop(); }
+
+private:
+    QTimer m_timer;
+};
+} // namespace
+
+// Forwards the ticks of one underlying ticker, created when the first receiver connects and
+// released when the last one leaves.
+class Clock::SharedTicker final : public ClockTicker {
+public:
+    SharedTicker(Clock *clock) : ClockTicker(clock), m_clock(clock) {}
+    void stop() override { m_source.reset(); }
+
+protected:
+    void connectNotify(const QMetaMethod &signal) override {
+        if (signal != QMetaMethod::fromSignal(&ClockTicker::tick) || m_source)
+            return;
+        m_source = m_clock->every(std::chrono::seconds(1));
+        connect(m_source.get(), &ClockTicker::tick, this, &ClockTicker::tick);
+    }
+    void disconnectNotify(const QMetaMethod &signal) override {
+        if ((!signal.isValid() || signal == QMetaMethod::fromSignal(&ClockTicker::tick)) &&
+            !isSignalConnected(QMetaMethod::fromSignal(&ClockTicker::tick)))
+            m_source.reset();
+    }
+
+private:
+    Clock *m_clock;
+    std::unique_ptr<ClockTicker> m_source;
+};
+
+Clock *Clock::instance() {
+    if (!g_clock) {
+        static SystemClock systemClock;
+        g_clock = &systemClock;
+    }
+    return g_clock;
+}
+
+void Clock::setInstance(Clock *clock) { g_clock = clock; }
+
+ClockTicker *Clock::secondTicker() {
+    if (!m_secondTicker)
+        m_secondTicker = new SharedTicker(this);
+    return m_secondTicker;
+}
+
+std::unique_ptr<ClockTicker> SystemClock::every(std::chrono::milliseconds interval) {
+    return std::make_unique<TimerTicker>(interval);
+}
+
+QCoro::Task<> SystemClock::sleep(std::chrono::milliseconds duration) {
+    co_await QCoro::sleepFor(duration);
+}

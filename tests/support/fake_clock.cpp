@@ -1,0 +1,61 @@
+#include "fake_clock.h"
+
+#include <QCoroSignal>
+#include <algorithm>
+
+class FakeTicker final : public ClockTicker {
+public:
+    FakeTicker(FakeClock *clock, std::chrono::milliseconds interval, bool repeat)
+        : m_interval(interval), m_due(clock->now().addMSecs(interval.count())), m_repeat(repeat) {}
+    void stop() override { m_active = false; }
+
+    std::chrono::milliseconds m_interval;
+    QDateTime m_due;
+    bool m_repeat;
+    bool m_active = true;
+};
+
+FakeClock::FakeClock(QDateTime now) : m_now(std::move(now)), m_previous(Clock::instance()) {
+    Clock::setInstance(this);
+}
+
+FakeClock::~FakeClock() { Clock::setInstance(m_previous); }
+
+std::unique_ptr<ClockTicker> FakeClock::every(std::chrono::milliseconds interval) {
+    auto ticker = std::make_unique<FakeTicker>(this, interval, true);
+    m_tickers.append(ticker.get());
+    return ticker;
+}
+
+QCoro::Task<> FakeClock::sleep(std::chrono::milliseconds duration) {
+    auto *ticker = new FakeTicker(this, duration, false);
+    m_tickers.append(ticker);
+    co_await qCoro(ticker, &ClockTicker::tick);
+    ticker->deleteLater();
+}
+
+int FakeClock::activeTimers() const {
+    return int(std::count_if(m_tickers.cbegin(), m_tickers.cend(),
+                             [](const auto &t) { return t && t->m_active; }));
+}
+
+void FakeClock::advance(std::chrono::milliseconds duration) {
+    const QDateTime target = m_now.addMSecs(duration.count());
+    for (;;) {
+        m_tickers.removeIf([](const QPointer<FakeTicker> &t) { return !t || !t->m_active; });
+        FakeTicker *next = nullptr;
+        for (const auto &t : std::as_const(m_tickers)) {
+            if (t->m_due <= target && (!next || t->m_due < next->m_due))
+                next = t;
+        }
+        if (!next)
+            break;
+        m_now = next->m_due;
+        if (next->m_repeat)
+            next->m_due = next->m_due.addMSecs(next->m_interval.count());
+        else
+            next->m_active = false;
+        emit next->tick();
+    }
+    m_now = target;
+}
