@@ -32,7 +32,8 @@ int AppStartup::run(int argc, char *argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("Tavrik"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tavrik"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TAVRIK_VERSION));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icons/ic_launcher_foreground.png")));
+    QGuiApplication::setWindowIcon(
+        QIcon(QStringLiteral(":/assets/icons/ic_launcher_foreground.png")));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     loadFonts();

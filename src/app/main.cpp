@@ -5,4 +5,6 @@
 Q_IMPORT_QML_PLUGIN(TavrikPlugin)
 Q_IMPORT_QML_PLUGIN(Tavrik_UtilsPlugin)
 
-int main(int argc, char *argv[]) { return AppStartup::run(argc, argv); }
+int main(int argc, char *argv[]) {
+    return AppStartup::run(argc, argv);
+}

@@ -1,7 +1,7 @@
 #include "fake_clock.h"
 
-#include <QCoroSignal>
 #include <algorithm>
+#include <coroutine>
 
 class FakeTicker final : public ClockTicker {
 public:
@@ -13,13 +13,26 @@ public:
     QDateTime m_due;
     bool m_repeat;
     bool m_active = true;
+    std::coroutine_handle<> m_sleeper;
 };
+
+namespace {
+// Resumes the sleeping coroutine right inside advance(), so a test sees its effects at once.
+struct SleepAwaiter {
+    FakeTicker *ticker;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { ticker->m_sleeper = handle; }
+    void await_resume() const noexcept {}
+};
+} // namespace
 
 FakeClock::FakeClock(QDateTime now) : m_now(std::move(now)), m_previous(Clock::instance()) {
     Clock::setInstance(this);
 }
 
-FakeClock::~FakeClock() { Clock::setInstance(m_previous); }
+FakeClock::~FakeClock() {
+    Clock::setInstance(m_previous);
+}
 
 std::unique_ptr<ClockTicker> FakeClock::every(std::chrono::milliseconds interval) {
     auto ticker = std::make_unique<FakeTicker>(this, interval, true);
@@ -28,10 +41,9 @@ std::unique_ptr<ClockTicker> FakeClock::every(std::chrono::milliseconds interval
 }
 
 QCoro::Task<> FakeClock::sleep(std::chrono::milliseconds duration) {
-    auto *ticker = new FakeTicker(this, duration, false);
-    m_tickers.append(ticker);
-    co_await qCoro(ticker, &ClockTicker::tick);
-    ticker->deleteLater();
+    auto ticker = std::make_unique<FakeTicker>(this, duration, false);
+    m_tickers.append(ticker.get());
+    co_await SleepAwaiter{ticker.get()};
 }
 
 int FakeClock::activeTimers() const {
@@ -51,11 +63,14 @@ void FakeClock::advance(std::chrono::milliseconds duration) {
         if (!next)
             break;
         m_now = next->m_due;
-        if (next->m_repeat)
+        if (next->m_repeat) {
             next->m_due = next->m_due.addMSecs(next->m_interval.count());
-        else
+            emit next->tick();
+        } else {
             next->m_active = false;
-        emit next->tick();
+            if (auto sleeper = std::exchange(next->m_sleeper, {}))
+                sleeper.resume();
+        }
     }
     m_now = target;
 }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QTemporaryDir>
 #include <QDir>
+#include <QTemporaryDir>
 
 // Runs a coroutine to completion on the event loop and returns its result; failures rethrow.
-template <typename T> T await(QCoro::Task<T> task) { return QCoro::waitFor(std::move(task)); }
-inline void await(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+template <typename T> T await(QCoro::Task<T> task) {
+    return QCoro::waitFor(std::move(task));
+}
+inline void await(QCoro::Task<> task) {
+    QCoro::waitFor(std::move(task));
+}
 
 // Switches the working directory for the scope of a test (log files, local database).
 class ScopedWorkingDir {

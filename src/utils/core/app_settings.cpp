@@ -43,8 +43,8 @@ AppSettings AppSettings::load(const QString &iniPath) {
     const QSettings file(iniPath, QSettings::IniFormat);
     AppSettings settings;
     for (const Entry &entry : kEntries) {
-        QString value = file.value(QLatin1String(entry.key), QString::fromUtf8(entry.defaultValue))
-                            .toString();
+        QString value =
+            file.value(QLatin1String(entry.key), QString::fromUtf8(entry.defaultValue)).toString();
         const QByteArray env = envName(entry.key).toLatin1();
         if (qEnvironmentVariableIsSet(env.constData()))
             value = qEnvironmentVariable(env.constData());
@@ -59,4 +59,6 @@ const AppSettings &AppSettings::current() {
     return *g_current;
 }
 
-void AppSettings::reload() { g_current = load(configPath()); }
+void AppSettings::reload() {
+    g_current = load(configPath());
+}

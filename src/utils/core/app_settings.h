@@ -6,16 +6,16 @@
 // overridable by an environment variable TAVRIK_<SECTION>_<KEY> (upper case). Keys are secrets:
 // never print them.
 struct AppSettings {
-    QString pairingUrl;     // [pairing] url: WebSocket base address of the pairing service
-    QString pairingKey;     // [pairing] key: access key sent in the "Chave" header
-    QString testCnpj;       // [test_company] cnpj
-    QString testName;       // [test_company] name
-    QString testClientId;   // [test_company] client_id
-    QString cloudApiUrl;    // [cloud] api_url: REST root of the cloud point of sale
-    QString cloudHubUrl;    // [cloud] hub_url: SignalR base address of the cloud point of sale
-    QString cloudKey;       // [cloud] key
-    QString telemetryUrl;   // [telemetry] url
-    QString telemetryKey;   // [telemetry] key
+    QString pairingUrl;        // [pairing] url: WebSocket base address of the pairing service
+    QString pairingKey;        // [pairing] key: access key sent in the "Chave" header
+    QString testCnpj;          // [test_company] cnpj
+    QString testName;          // [test_company] name
+    QString testClientId;      // [test_company] client_id
+    QString cloudApiUrl;       // [cloud] api_url: REST root of the cloud point of sale
+    QString cloudHubUrl;       // [cloud] hub_url: SignalR base address of the cloud point of sale
+    QString cloudKey;          // [cloud] key
+    QString telemetryUrl;      // [telemetry] url
+    QString telemetryKey;      // [telemetry] key
     QString quastelDbPassword; // [quastel] db_password
 
     // The settings in force for this process (loaded on first use).

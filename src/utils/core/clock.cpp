@@ -37,12 +37,17 @@ protected:
         connect(m_source.get(), &ClockTicker::tick, this, &ClockTicker::tick);
     }
     void disconnectNotify(const QMetaMethod &signal) override {
-        if ((!signal.isValid() || signal == QMetaMethod::fromSignal(&ClockTicker::tick)) &&
-            !isSignalConnected(QMetaMethod::fromSignal(&ClockTicker::tick)))
-            m_source.reset();
+        // The connection lock is held here, so look again once it has been released.
+        if (!signal.isValid() || signal == QMetaMethod::fromSignal(&ClockTicker::tick))
+            QMetaObject::invokeMethod(this, &SharedTicker::releaseWhenUnused, Qt::QueuedConnection);
     }
 
 private:
+    void releaseWhenUnused() {
+        if (!isSignalConnected(QMetaMethod::fromSignal(&ClockTicker::tick)))
+            m_source.reset();
+    }
+
     Clock *m_clock;
     std::unique_ptr<ClockTicker> m_source;
 };
@@ -55,7 +60,9 @@ Clock *Clock::instance() {
     return g_clock;
 }
 
-void Clock::setInstance(Clock *clock) { g_clock = clock; }
+void Clock::setInstance(Clock *clock) {
+    g_clock = clock;
+}
 
 ClockTicker *Clock::secondTicker() {
     if (!m_secondTicker)

@@ -3,7 +3,9 @@
 #include "../extensions/string_extension.h"
 
 namespace {
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 int countDigits(QStringView text) {
     int count = 0;

@@ -17,10 +17,9 @@ void LogUtils::saveLog(const QString &error, const QString &stackTrace,
                        std::optional<bool> connectionOpen) {
     const QDateTime now = Clock::instance()->now();
     const QString dir = _loadLogsPath();
-    const QString path =
-        dir + QStringLiteral("log_") +
-        DateTimeExtension::formattedOnlyShortDate(now).replace(u'/', u'-') +
-        QStringLiteral(".txt");
+    const QString path = dir + QStringLiteral("log_") +
+                         DateTimeExtension::formattedOnlyShortDate(now).replace(u'/', u'-') +
+                         QStringLiteral(".txt");
     if (!QDir().mkpath(dir))
         throw AppException(QStringLiteral("Não foi possível criar a pasta de logs: ") + dir);
 
@@ -34,10 +33,10 @@ void LogUtils::saveLog(const QString &error, const QString &stackTrace,
     entry += QStringLiteral("\n      \n    ");
 
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
-        file.write(entry.toUtf8()) < 0 || !file.flush())
-        throw AppException(QStringLiteral("Não foi possível gravar o log em ") + path + QStringLiteral(": ") +
-                           file.errorString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(entry.toUtf8()) < 0 ||
+        !file.flush())
+        throw AppException(QStringLiteral("Não foi possível gravar o log em ") + path +
+                           QStringLiteral(": ") + file.errorString());
     qDebug().noquote() << "Log salvo em: " + path;
 }
 

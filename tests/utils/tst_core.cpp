@@ -1,0 +1,130 @@
+#include "fake_clock.h"
+#include "test_utils.h"
+#include "utils/core/app_exception.h"
+#include "utils/core/app_settings.h"
+#include "utils/core/error_handler.h"
+#include "utils/core/uuid_utils.h"
+
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+
+class TstCore : public QObject {
+    Q_OBJECT
+private slots:
+    void exceptionTextAndStack() {
+        const AppException error(u"Aplicativo não está vinculado."_qs);
+        QCOMPARE(error.toString(), u"Exception: Aplicativo não está vinculado."_qs);
+        QCOMPARE(QString::fromUtf8(error.what()), error.toString());
+        QVERIFY(!error.stackTrace().isEmpty());
+        QCOMPARE(errorText(std::make_exception_ptr(error)), error.toString());
+        QCOMPARE(errorText(std::make_exception_ptr(std::runtime_error("x"))), u"x"_qs);
+    }
+
+    void fireAndForgetReportsFailures() {
+        QSignalSpy spy(ErrorHandler::instance(), &ErrorHandler::errorReported);
+        fireAndForget(
+            []() -> QCoro::Task<> {
+                co_await Clock::instance()->sleep(std::chrono::milliseconds(1));
+                throw AppException(u"falhou"_qs);
+            }(),
+            u"telemetria"_qs);
+        QTRY_COMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), u"Exception: falhou"_qs);
+        QCOMPARE(spy.at(0).at(2).toString(), u"telemetria"_qs);
+    }
+
+    void uuidIsTimeBasedAndUnique() {
+        QSet<QString> seen;
+        for (int i = 0; i < 1000; ++i) {
+            const QString id = UuidUtils::v1();
+            QCOMPARE(id.size(), 36);
+            QCOMPARE(id.at(14), u'1'); // version nibble
+            QCOMPARE(id, id.toLower());
+            seen.insert(id);
+        }
+        QCOMPARE(seen.size(), 1000);
+    }
+
+    void fakeClockFiresInOrder() {
+        FakeClock clock;
+        QStringList events;
+        auto fast = clock.every(std::chrono::seconds(1));
+        auto slow = clock.every(std::chrono::milliseconds(2500));
+        connect(fast.get(), &ClockTicker::tick, this, [&] { events << u"f"_qs; });
+        connect(slow.get(), &ClockTicker::tick, this, [&] { events << u"s"_qs; });
+        clock.advance(std::chrono::seconds(5));
+        QCOMPARE(events.join(QString()), u"ffsfffs"_qs);
+        fast->stop();
+        clock.advance(std::chrono::seconds(5));
+        QCOMPARE(events.join(QString()), u"ffsfffsss"_qs);
+    }
+
+    void fakeClockEndsSleeps() {
+        FakeClock clock;
+        const QDateTime start = clock.now();
+        bool done = false;
+        // Parameters, not captures: the lambda object is gone once the coroutine suspends.
+        auto task = [](bool *finished) -> QCoro::Task<> {
+            co_await Clock::instance()->sleep(std::chrono::seconds(5));
+            *finished = true;
+        }(&done);
+        clock.advance(std::chrono::seconds(4));
+        QVERIFY(!done);
+        clock.advance(std::chrono::seconds(1));
+        QVERIFY(done);
+        QCOMPARE(start.secsTo(clock.now()), 5);
+    }
+
+    void sharedSecondTickerRunsOnlyWhileListenedTo() {
+        FakeClock clock;
+        ClockTicker *ticker = clock.secondTicker();
+        QCOMPARE(clock.activeTimers(), 0);
+        int ticks = 0;
+        auto a = connect(ticker, &ClockTicker::tick, this, [&] { ++ticks; });
+        auto b = connect(ticker, &ClockTicker::tick, this, [&] { ++ticks; });
+        QCOMPARE(clock.activeTimers(), 1);
+        clock.advance(std::chrono::seconds(3));
+        QCOMPARE(ticks, 6);
+        disconnect(a);
+        QCoreApplication::processEvents();
+        QCOMPARE(clock.activeTimers(), 1);
+        disconnect(b);
+        QTRY_COMPARE(clock.activeTimers(), 0);
+        // A new listener starts it again.
+        connect(ticker, &ClockTicker::tick, this, [&] { ++ticks; });
+        QCOMPARE(clock.activeTimers(), 1);
+    }
+
+    void settingsFromFileAndEnvironment() {
+        ScopedWorkingDir dir;
+        QFile ini(dir.path() + u"/custom.ini"_qs);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[pairing]\nurl=ws://pareamento:9000\n[telemetry]\nkey=abc\n");
+        ini.close();
+
+        qputenv("TAVRIK_TELEMETRY_KEY", "from-env");
+        const AppSettings settings = AppSettings::load(ini.fileName());
+        qunsetenv("TAVRIK_TELEMETRY_KEY");
+        QCOMPARE(settings.pairingUrl, u"ws://pareamento:9000"_qs);
+        QCOMPARE(settings.telemetryKey, u"from-env"_qs);
+        // Unset values keep their demonstration defaults.
+        QCOMPARE(settings.testCnpj, u"11222333000181"_qs);
+
+        const AppSettings missing = AppSettings::load(dir.path() + u"/none.ini"_qs);
+        QCOMPARE(missing.testCnpj, u"11222333000181"_qs);
+        QVERIFY(missing.pairingKey.isEmpty());
+    }
+
+    void configPathFollowsEnvironment() {
+        ScopedWorkingDir dir;
+        qunsetenv("TAVRIK_CONFIG");
+        QCOMPARE(AppSettings::configPath(), QDir::current().filePath(u"tavrik.ini"_qs));
+        qputenv("TAVRIK_CONFIG", "/etc/tavrik/x.ini");
+        QCOMPARE(AppSettings::configPath(), u"/etc/tavrik/x.ini"_qs);
+        qunsetenv("TAVRIK_CONFIG");
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCore)
+#include "tst_core.moc"

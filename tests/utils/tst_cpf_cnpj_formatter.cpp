@@ -1,0 +1,111 @@
+#include "utils/masked/cpf_cnpj_text_input_formatter.h"
+
+#include <QTest>
+
+// Types text one character at a time at the end of the field, as a keyboard would.
+static MaskedEdit typeAll(CpfCnpjTextInputFormatter &formatter, const QString &keys,
+                          MaskedEdit edit = {}) {
+    for (const QChar key : keys) {
+        const QString next = edit.text + key;
+        edit = formatter.formatEditUpdate(edit.text, next, int(next.size()));
+    }
+    return edit;
+}
+
+static MaskedEdit backspaceAtEnd(CpfCnpjTextInputFormatter &formatter, const MaskedEdit &edit) {
+    const QString next = edit.text.left(edit.text.size() - 1);
+    return formatter.formatEditUpdate(edit.text, next, int(next.size()));
+}
+
+class TstCpfCnpjFormatter : public QObject {
+    Q_OBJECT
+private slots:
+    void typing_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing") << u""_qs << u""_qs;
+        QTest::newRow("3 digits, no trailing separator") << u"529"_qs << u"529"_qs;
+        QTest::newRow("4 digits") << u"5299"_qs << u"529.9"_qs;
+        QTest::newRow("cpf") << u"52998224725"_qs << u"529.982.247-25"_qs;
+        QTest::newRow("twelfth digit switches to cnpj")
+            << u"112223330001"_qs << u"11.222.333/0001"_qs;
+        QTest::newRow("cnpj") << u"11222333000181"_qs << u"11.222.333/0001-81"_qs;
+        QTest::newRow("never more than 14 digits")
+            << u"112223330001819"_qs << u"11.222.333/0001-81"_qs;
+        QTest::newRow("letters dropped") << u"5a2b9c9"_qs << u"529.9"_qs;
+    }
+    void typing() {
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        CpfCnpjTextInputFormatter formatter;
+        const MaskedEdit edit = typeAll(formatter, keys);
+        QCOMPARE(edit.text, shown);
+        QCOMPARE(edit.cursor, int(shown.size()));
+    }
+
+    void switchesLayoutBothWays() {
+        CpfCnpjTextInputFormatter formatter;
+        QCOMPARE(formatter.mask(), u"###.###.###-###"_qs);
+        MaskedEdit edit = typeAll(formatter, u"11222333000"_qs);
+        QCOMPARE(edit.text, u"112.223.330-00"_qs);
+        edit = typeAll(formatter, u"1"_qs, edit);
+        QCOMPARE(formatter.mask(), u"##.###.###/####-##"_qs);
+        QCOMPARE(edit.text, u"11.222.333/0001"_qs);
+        edit = backspaceAtEnd(formatter, edit);
+        QCOMPARE(formatter.mask(), u"###.###.###-###"_qs);
+        QCOMPARE(edit.text, u"112.223.330-00"_qs);
+    }
+
+    void pasteIsFormatted() {
+        CpfCnpjTextInputFormatter formatter;
+        const MaskedEdit edit = formatter.formatEditUpdate({}, u"11.222.333/0001-81 "_qs, 19);
+        QCOMPARE(edit.text, u"11.222.333/0001-81"_qs);
+        QCOMPARE(edit.cursor, 18);
+    }
+
+    void caretStaysAfterTheSameDigit() {
+        CpfCnpjTextInputFormatter formatter;
+        const MaskedEdit full = typeAll(formatter, u"52998224725"_qs); // 529.982.247-25
+        // Insert "1" after the first digit: the caret follows the inserted digit.
+        const QString inserted = u"5129.982.247-25"_qs;
+        const MaskedEdit edit = formatter.formatEditUpdate(full.text, inserted, 2);
+        QCOMPARE(edit.text, u"51.299.822/4725"_qs);
+        QCOMPARE(edit.cursor, 2);
+        // Delete the digit before the caret in the middle of the text.
+        const MaskedEdit middle = formatter.formatEditUpdate(full.text, u"529.92.247-25"_qs,
+                                                             5); // "8" removed, caret after "9"
+        QCOMPARE(middle.text, u"529.922.472-5"_qs);
+        QCOMPARE(middle.cursor, 5);
+    }
+
+    void backspaceOverSeparatorRemovesTheDigitBeforeIt() {
+        CpfCnpjTextInputFormatter formatter;
+        const MaskedEdit full = typeAll(formatter, u"5299"_qs); // 529.9
+        // Caret after "." and backspace: the text without the dot would be masked back to
+        // "529.9"; the user meant to delete "9".
+        const MaskedEdit edit = formatter.formatEditUpdate(full.text, u"5299"_qs, 3);
+        QCOMPARE(edit.text, u"529"_qs);
+        QCOMPARE(edit.cursor, 2);
+    }
+
+    void qmlApplyRemembersPreviousText() {
+        CpfCnpjTextInputFormatter formatter;
+        QVariantMap r = formatter.apply(u"5299"_qs, 4);
+        QCOMPARE(r.value(u"text"_qs).toString(), u"529.9"_qs);
+        QCOMPARE(r.value(u"cursor"_qs).toInt(), 5);
+        r = formatter.apply(u"5299"_qs, 3);
+        QCOMPARE(r.value(u"text"_qs).toString(), u"529"_qs);
+        QCOMPARE(formatter.format(u"11222333000181"_qs), u"11.222.333/0001-81"_qs);
+    }
+
+    void factoryGivesIndependentFormatters() {
+        std::unique_ptr<CpfCnpjTextInputFormatter> a(InputMasked::cnpjCpf());
+        std::unique_ptr<CpfCnpjTextInputFormatter> b(InputMasked::cnpjCpf());
+        typeAll(*a, u"112223330001"_qs);
+        QCOMPARE(a->mask(), u"##.###.###/####-##"_qs);
+        QCOMPARE(b->mask(), u"###.###.###-###"_qs);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCpfCnpjFormatter)
+#include "tst_cpf_cnpj_formatter.moc"
