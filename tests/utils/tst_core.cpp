@@ -6,6 +6,7 @@
 #include "utils/core/uuid_utils.h"
 
 #include <QSet>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -114,6 +115,27 @@ private slots:
         const AppSettings missing = AppSettings::load(dir.path() + u"/none.ini"_qs);
         QCOMPARE(missing.testCnpj, u"11222333000181"_qs);
         QVERIFY(missing.pairingKey.isEmpty());
+    }
+
+    // The documented example holds every setting with the values the code falls back to.
+    void exampleFileMatchesDefaults() {
+        const QString example = QStringLiteral(TAVRIK_SOURCE_DIR "/config/tavrik.example.ini");
+        QVERIFY(QFile::exists(example));
+        QStringList documented = QSettings(example, QSettings::IniFormat).allKeys();
+        QStringList known = AppSettings::keys();
+        documented.sort();
+        known.sort();
+        QCOMPARE(documented, known);
+
+        ScopedWorkingDir dir;
+        const AppSettings fromExample = AppSettings::load(example);
+        const AppSettings defaults = AppSettings::load(dir.path() + u"/none.ini"_qs);
+        QCOMPARE(fromExample.testName, defaults.testName);
+        QCOMPARE(fromExample.testCnpj, defaults.testCnpj);
+        QCOMPARE(fromExample.pairingUrl, defaults.pairingUrl);
+        QCOMPARE(fromExample.cloudApiUrl, defaults.cloudApiUrl);
+        QCOMPARE(fromExample.cloudHubUrl, defaults.cloudHubUrl);
+        QCOMPARE(fromExample.telemetryUrl, defaults.telemetryUrl);
     }
 
     void configPathFollowsEnvironment() {

@@ -59,6 +59,13 @@ const AppSettings &AppSettings::current() {
     return *g_current;
 }
 
+QStringList AppSettings::keys() {
+    QStringList keys;
+    for (const Entry &entry : kEntries)
+        keys << QString::fromLatin1(entry.key);
+    return keys;
+}
+
 void AppSettings::reload() {
     g_current = load(configPath());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Deployment settings. Read from tavrik.ini ($TAVRIK_CONFIG, else the working directory), each
 // overridable by an environment variable TAVRIK_<SECTION>_<KEY> (upper case). Keys are secrets:
@@ -26,4 +27,6 @@ struct AppSettings {
     static AppSettings load(const QString &iniPath);
     // The file current() reads.
     static QString configPath();
+    // Every key the file may hold, as "section/key".
+    static QStringList keys();
 };
