@@ -1,0 +1,17 @@
+#include "window_service.h"
+
+#include <QScreen>
+
+void QWindowService::setFullScreen(bool fullScreen) {
+    if (!m_window)
+        return;
+    if (fullScreen) {
+        // Without a window manager (a bare X server) full screen keeps the old size; ask for the
+        // screen's size as well.
+        if (QScreen *screen = m_window->screen())
+            m_window->setGeometry(screen->geometry());
+        m_window->showFullScreen();
+    } else {
+        m_window->showNormal();
+    }
+}
