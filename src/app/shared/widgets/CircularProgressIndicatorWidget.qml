@@ -18,7 +18,7 @@ Item {
         layer.enabled: true
         layer.samples: 4
 
-        property real sweep: 20
+        property real sweep: 30
         property real base: 0
         property real tail: 0
 
@@ -51,9 +51,9 @@ Item {
             loops: Animation.Infinite
             running: root.visible
 
-            NumberAnimation { target: shape; property: "sweep"; from: 20; to: 270; duration: 666; easing.type: Easing.InOutCubic }
+            NumberAnimation { target: shape; property: "sweep"; from: 30; to: 270; duration: 666; easing.type: Easing.InOutCubic }
             ParallelAnimation {
-                NumberAnimation { target: shape; property: "sweep"; from: 270; to: 20; duration: 666; easing.type: Easing.InOutCubic }
+                NumberAnimation { target: shape; property: "sweep"; from: 270; to: 30; duration: 666; easing.type: Easing.InOutCubic }
                 NumberAnimation { target: shape; property: "tail"; from: 0; to: 250; duration: 666; easing.type: Easing.InOutCubic }
             }
             ScriptAction {

@@ -18,7 +18,7 @@ AbstractButton {
     implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(AppTheme.buttonHeight, implicitContentHeight + topPadding + bottomPadding)
 
-    leftPadding: hasIcon ? 12 : 12
+    leftPadding: 12
     rightPadding: hasIcon ? 16 : 12
     topPadding: 0
     bottomPadding: 0
@@ -37,7 +37,11 @@ AbstractButton {
             width: visible ? 18 : 0
             height: 18
             anchors.verticalCenter: parent.verticalCenter
-            data: control.iconItem ? [control.iconItem] : []
+
+            Item {
+                anchors.fill: parent
+                children: control.iconItem ? [control.iconItem] : []
+            }
 
             Icon {
                 anchors.centerIn: parent
