@@ -152,12 +152,18 @@ ApplicationWindow {
         onTriggered: {
             if (window.show === "error")
                 DialogService.errorDialog("Exception: Aplicativo não está vinculado.", "")
+            else if (window.show === "error-long")
+                DialogService.errorDialog("Exception: " + "Não foi possível conectar ao servidor do ponto de venda. ".repeat(40), "")
             else if (window.show === "success")
                 DialogService.successDialog("Configurações salvas com sucesso!")
             else if (window.show === "confirm")
                 DialogService.confirmBottomSheet("Deseja sair sem salvar as alterações?", "Sair")
             else if (window.show === "toast")
                 DialogService.showToast()
+            else if (window.show === "confirm-toast") {
+                DialogService.confirmBottomSheet("Deseja desvincular o aplicativo?", "Desvincular")
+                DialogService.showToast()
+            }
             else if (window.show === "default")
                 defaultDialog.open()
         }

@@ -47,6 +47,13 @@ Item {
         ToolButton { text: "x" }
     }
 
+    MouseArea {
+        id: underToast
+        property int clicks: 0
+        anchors.fill: parent
+        onClicked: clicks++
+    }
+
     ToastOverlay {
         id: toasts
     }
@@ -148,16 +155,30 @@ Item {
         }
 
         function test_toastShowsAgain() {
+            toasts.duration = 600
             DialogService.showToast()
             tryCompare(toasts, "showing", true)
             compare(toasts.currentText, "Pressione F11 para sair do modo tela cheia")
-            tryCompare(findChild(toasts, "toast"), "opacity", 1)
+            tryCompare(toasts, "showing", false)
             DialogService.showToast()
-            verify(toasts.showing)
+            tryCompare(toasts, "showing", true)
+            tryCompare(findChild(toasts, "toast"), "opacity", 1)
+            tryCompare(toasts, "showing", false)
         }
 
-        function test_toastTakesNoInput() {
-            verify(!toasts.enabled)
+        function test_toastLetsClicksThrough() {
+            toasts.duration = 4000
+            DialogService.showToast()
+            const toast = findChild(toasts, "toast")
+            tryCompare(toast, "opacity", 1)
+            underToast.clicks = 0
+            const center = toast.mapToItem(window, toast.width / 2, toast.height / 2)
+            // Bottom centre of the window.
+            fuzzyCompare(center.x, window.width / 2, 1)
+            verify(center.y > window.height / 2 && center.y < window.height)
+            mouseClick(window, center.x, center.y)
+            mouseClick(window, 10, 10)
+            compare(underToast.clicks, 2)
         }
     }
 }

@@ -54,9 +54,17 @@ Dialog {
         }
     }
 
-    contentItem: Item {
+    // A body taller than the screen scrolls instead of pushing the actions off it.
+    height: Math.min(implicitHeight, parent ? parent.height - 2 * AppTheme.dialogVerticalInset : implicitHeight)
+
+    contentItem: Flickable {
         implicitWidth: bodyColumn.implicitWidth + 48
         implicitHeight: bodyColumn.implicitHeight + 16 + 24
+        contentWidth: width
+        contentHeight: implicitHeight
+        clip: contentHeight > height
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
 
         ColumnLayout {
             id: bodyColumn

@@ -8,6 +8,8 @@ import Tavrik
 Item {
     id: overlay
 
+    // How long a toast stays before it fades out.
+    property int duration: 4000
     readonly property bool showing: toast.visible
     readonly property string currentText: toast.text
 
@@ -18,7 +20,17 @@ Item {
         fadeIn.restart()
     }
 
-    parent: Overlay.overlay
+    // Moves into the window's popup layer, above dialogs and sheets, once there is a window:
+    // the attached overlay is read afresh because a binding to it is never re-evaluated.
+    function attachToOverlay() {
+        const layer = overlay.Overlay.overlay
+        if (layer && overlay.parent !== layer)
+            overlay.parent = layer
+    }
+
+    Window.onWindowChanged: attachToOverlay()
+    Component.onCompleted: attachToOverlay()
+
     anchors.fill: parent
     z: 1000000
     enabled: false
@@ -50,7 +62,7 @@ Item {
 
     Timer {
         id: stay
-        interval: 4000
+        interval: overlay.duration
         onTriggered: hide.restart()
     }
 
