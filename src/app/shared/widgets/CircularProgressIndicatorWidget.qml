@@ -22,6 +22,11 @@ Item {
         property real base: 0
         property real tail: 0
 
+        function nextCycle() {
+            base = (base + 250) % 360
+            tail = 0
+        }
+
         ShapePath {
             strokeColor: root.color
             strokeWidth: 2
@@ -56,12 +61,7 @@ Item {
                 NumberAnimation { target: shape; property: "sweep"; from: 270; to: 30; duration: 666; easing.type: Easing.InOutCubic }
                 NumberAnimation { target: shape; property: "tail"; from: 0; to: 250; duration: 666; easing.type: Easing.InOutCubic }
             }
-            ScriptAction {
-                script: {
-                    shape.base = (shape.base + 250) % 360
-                    shape.tail = 0
-                }
-            }
+            ScriptAction { script: shape.nextCycle() }
         }
     }
 }
