@@ -12,7 +12,6 @@
 
 const QString DialogService::fullScreenHint =
     QStringLiteral("Pressione F11 para sair do modo tela cheia");
-const QString DialogService::cancelText = QStringLiteral("Voltar");
 
 DialogService *DialogService::instance() {
     static DialogService *service = new DialogService;

@@ -26,7 +26,6 @@ public:
     static DialogService *create(QQmlEngine *, QJSEngine *);
 
     static const QString fullScreenHint;
-    static const QString cancelText;
 
     // Prints the error and its stack to the console, then shows "Ops!" until it is closed.
     QCoro::Task<> showErrorDialog(QString message, QString stackTrace = {});
