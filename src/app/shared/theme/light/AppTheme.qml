@@ -1,0 +1,98 @@
+pragma Singleton
+
+import QtQuick
+import QtQuick.Controls
+
+// The light theme in one place: colours, font, text sizes and the settings of the Material
+// components. Colour roles not pinned here follow a light scheme grown from the seed colour.
+QtObject {
+    readonly property string fontFamily: "Poppins"
+    readonly property int themeAnimationDuration: 200
+
+    // Colour scheme
+    readonly property color seed: "#ED7923"
+    readonly property color primary: "#ED7923"
+    readonly property color primaryForeground: "#FFFFFF"
+    readonly property color secondary: "#A64B1B"
+    readonly property color secondaryForeground: "#FFFFFF"
+    readonly property color surface: "#FFF8F5"
+    readonly property color surfaceContainerLow: "#FEF1EA"
+    readonly property color surfaceForeground: "#221A15"
+    readonly property color surfaceVariantForeground: "#52443C"
+    readonly property color outline: "#85746B"
+    readonly property color outlineVariant: "#D7C2B8"
+    readonly property color error: "#BA1A1A"
+    readonly property color errorForeground: "#FFFFFF"
+    // Everything that dims the screen behind a dialog or a sheet.
+    readonly property color barrier: Qt.rgba(0, 0, 0, 0.54)
+    readonly property color progress: primary
+
+    // Fixed colours of the Material palette the screens name.
+    readonly property color red: "#F44336"
+    readonly property color green: "#4CAF50"
+    readonly property color grey: "#9E9E9E"
+    readonly property color grey800: "#424242"
+    readonly property color white: "#FFFFFF"
+
+    // Page
+    readonly property color pageBackground: "#EAE9E9"
+
+    // App bars: flat, same colour as the page, no tint.
+    readonly property color appBarBackground: "#EAE9E9"
+    readonly property int appBarElevation: 0
+    readonly property int appBarHeight: 56
+
+    // Drawer
+    readonly property color drawerBackground: "#FFFFFF"
+    readonly property int drawerWidth: 300
+
+    // Dialogs
+    readonly property color dialogBackground: "#FFFFFF"
+    readonly property int dialogRadius: 28
+    readonly property int dialogMinWidth: 280
+    readonly property int dialogMaxWidth: 560
+    readonly property int dialogHorizontalInset: 40
+    readonly property int dialogVerticalInset: 24
+    readonly property int dialogElevation: 6
+
+    // Bottom sheets, with a drag handle.
+    readonly property color bottomSheetBackground: surfaceContainerLow
+    readonly property int bottomSheetRadius: 28
+    readonly property int bottomSheetMaxWidth: 640
+    readonly property int bottomSheetElevation: 1
+    readonly property bool bottomSheetShowDragHandle: true
+    readonly property int dragHandleWidth: 32
+    readonly property int dragHandleHeight: 4
+    readonly property int dragHandleAreaHeight: 48
+    readonly property color dragHandleColor: Qt.rgba(0x52 / 255, 0x44 / 255, 0x3C / 255, 0.4)
+
+    // Text inputs: dense, filled white, rounded and without a visible border line.
+    readonly property bool textInputDense: true
+    readonly property color textInputFill: "#FFFFFF"
+    readonly property int textInputRadius: 8
+    readonly property int textInputBorderWidth: 0
+    readonly property int textInputHeight: 48
+    readonly property int textInputHorizontalPadding: 12
+    readonly property int textInputVerticalPadding: 8
+
+    // Scroll bars: the thumb stays visible.
+    readonly property bool scrollBarThumbAlwaysVisible: true
+    readonly property int scrollBarPolicy: ScrollBar.AlwaysOn
+
+    // Text styles (pixel size, weight).
+    readonly property int headlineSmallSize: 24
+    readonly property int titleLargeSize: 22
+    readonly property int titleLargeWeight: Font.Normal
+    readonly property int titleMediumSize: 16
+    readonly property int titleMediumWeight: Font.Medium
+    readonly property int titleSmallSize: 14
+    readonly property int bodyLargeSize: 16
+    readonly property int bodyMediumSize: 14
+    readonly property int bodySmallSize: 12
+    readonly property int labelLargeSize: 14
+    readonly property int labelLargeWeight: Font.Medium
+
+    // Buttons
+    readonly property int buttonHeight: 40
+    readonly property int iconSize: 24
+}
