@@ -18,6 +18,9 @@ AsyncMutex g_openLock;
 
 void configure(SqliteDatabase &db) {
     db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    // A damaged file is refused at start-up rather than failing at some later read; the file is
+    // small, so reading it whole costs nothing noticeable.
+    db.checkIntegrity();
 }
 
 void create(SqliteDatabase &db, int) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <memory>
 #include <sqlite3.h>
 
@@ -235,6 +236,16 @@ bool SqliteDatabase::isReadOnly() const {
 
 bool SqliteDatabase::inTransaction() const {
     return sqlite3_get_autocommit(m_db) == 0;
+}
+
+void SqliteDatabase::checkIntegrity() {
+    QStringList problems;
+    for (const SqlRow &row : select(QStringLiteral("PRAGMA quick_check")))
+        problems << row.values().value(0).toString();
+    if (problems == QStringList{QStringLiteral("ok")})
+        return;
+    throw SqliteException(messageFor(SQLITE_CORRUPT, m_path, {}), SQLITE_CORRUPT,
+                          problems.join(u'\n') + QStringLiteral(" (%1)").arg(SQLITE_CORRUPT));
 }
 
 int SqliteDatabase::userVersion() {

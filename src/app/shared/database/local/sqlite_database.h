@@ -63,6 +63,9 @@ public:
     bool isReadOnly() const;
     bool inTransaction() const;
 
+    // Runs SQLite's quick check; a damaged file fails with the corruption message.
+    void checkIntegrity();
+
     int userVersion();
     void setUserVersion(int version);
 
