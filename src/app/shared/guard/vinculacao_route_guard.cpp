@@ -1,0 +1,22 @@
+#include "vinculacao_route_guard.h"
+
+#include "utils/core/app_exception.h"
+
+#include <QDebug>
+
+VinculacaoRouteGuard::VinculacaoRouteGuard(std::shared_ptr<IVinculacaoService> vinculacaoService)
+    : RouteGuard(QStringLiteral("/vinculacao/")),
+      m_vinculacaoService(std::move(vinculacaoService)) {}
+
+QCoro::Task<bool> VinculacaoRouteGuard::canActivate(QString) {
+    // Keeps the service alive even if the guard goes away while the read is pending.
+    const std::shared_ptr<IVinculacaoService> service = m_vinculacaoService;
+    try {
+        const std::optional<VinculacaoEntity> vinculacao = co_await service->getFirst();
+        co_return vinculacao.has_value();
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        qWarning().noquote() << errorText(error) << '\n' << errorStackTrace(error);
+        co_return false;
+    }
+}
