@@ -41,14 +41,7 @@ PedidoStore::PedidoStore(const PedidoEntity &pedido, QObject *parent)
     m_isDeliveryRetirada.setBinding(
         [this] { return m_tipoPedido.value() == TipoPedidoEnum::deliveryRetirada; });
 
-    m_dataHoraPrimeiroItem.setBinding([this] {
-        QDateTime primeiro;
-        for (qsizetype i = 0; i < m_itens.size(); ++i) {
-            const QDateTime dataHora = m_itens[i]->dataHoraPedido();
-            primeiro = i == 0 || !(primeiro < dataHora) ? dataHora : primeiro;
-        }
-        return primeiro;
-    });
+    m_dataHoraPrimeiroItem.setBinding([this] { return _calcularDataHoraPrimeiroItem(); });
     m_dataHoraUltimoItemFinalizado.setBinding([this] {
         std::optional<QDateTime> ultimo;
         for (const ItemPedidoStore *item : std::as_const(m_itens)) {
@@ -58,20 +51,7 @@ PedidoStore::PedidoStore(const PedidoEntity &pedido, QObject *parent)
         }
         return ultimo;
     });
-    m_duracaoPreparo.setBinding([this] {
-        std::optional<std::chrono::milliseconds> maior;
-        if (!m_finalizado)
-            return maior;
-        for (const ItemPedidoStore *item : std::as_const(m_itens)) {
-            const std::optional<QDateTime> fim = item->dataHoraFinalizadoPreparo();
-            if (!fim)
-                continue;
-            const std::chrono::milliseconds duracao(item->dataHoraPedido().msecsTo(*fim));
-            if (!maior || !(*maior > duracao))
-                maior = duracao;
-        }
-        return maior;
-    });
+    m_duracaoPreparo.setBinding([this] { return _calcularDuracaoPreparo(); });
 
     m_titulo.setBinding([this] {
         return (m_tipoPedido.value().descricao() + u' ' + m_identificador.value() + _tipoEntrega())
@@ -253,11 +233,39 @@ void PedidoStore::_sincronizarItensAguardando() {
     }
 }
 
+QDateTime PedidoStore::_calcularDataHoraPrimeiroItem() const {
+    QDateTime primeiro;
+    for (qsizetype i = 0; i < m_itens.size(); ++i) {
+        const QDateTime dataHora = m_itens[i]->dataHoraPedido();
+        primeiro = i == 0 || !(primeiro < dataHora) ? dataHora : primeiro;
+    }
+    return primeiro;
+}
+
+std::optional<std::chrono::milliseconds> PedidoStore::_calcularDuracaoPreparo() const {
+    std::optional<std::chrono::milliseconds> maior;
+    if (m_status.value() != StatusPedidoEnum::finalizado)
+        return maior;
+    for (const ItemPedidoStore *item : std::as_const(m_itens)) {
+        const std::optional<QDateTime> fim = item->dataHoraFinalizadoPreparo();
+        if (!fim)
+            continue;
+        const std::chrono::milliseconds duracao(item->dataHoraPedido().msecsTo(*fim));
+        if (!maior || !(*maior > duracao))
+            maior = duracao;
+    }
+    return maior;
+}
+
 void PedidoStore::_calcularData() {
-    const std::optional<std::chrono::milliseconds> duracao = m_duracaoPreparo;
+    _escreverTempo(m_duracaoPreparo, m_dataHoraPrimeiroItem);
+}
+
+void PedidoStore::_escreverTempo(const std::optional<std::chrono::milliseconds> &duracaoPreparo,
+                                 const QDateTime &dataHoraPrimeiroItem) {
     const qint64 minutos =
         std::chrono::duration_cast<std::chrono::minutes>(
-            duracao ? *duracao : DateTimeExtension::elapsedTime(m_dataHoraPrimeiroItem))
+            duracaoPreparo ? *duracaoPreparo : DateTimeExtension::elapsedTime(dataHoraPrimeiroItem))
             .count();
     const qint64 horas = minutos / 60;
     m_formattedTime = minutos < 0 ? QStringLiteral("00:00")
@@ -265,17 +273,21 @@ void PedidoStore::_calcularData() {
 }
 
 void PedidoStore::_startTimer() {
-    _calcularData();
-    if (m_status.value() != StatusPedidoEnum::finalizado && !m_timer)
-        m_timer = connect(Clock::instance()->secondTicker(), &ClockTicker::tick, this,
-                          &PedidoStore::_calcularData);
+    // Also runs from the status reaction, while an action's group is still notifying and the
+    // derived values may be stale: compute from the observed values themselves.
+    _escreverTempo(_calcularDuracaoPreparo(), _calcularDataHoraPrimeiroItem());
+    if (m_status.value() != StatusPedidoEnum::finalizado && !m_ticker) {
+        m_ticker = Clock::instance()->secondTicker();
+        connect(m_ticker, &ClockTicker::tick, this, &PedidoStore::_calcularData);
+    }
 }
 
 void PedidoStore::_stopTimer() {
-    if (m_timer) {
-        disconnect(m_timer);
-        m_timer = {};
-    }
+    // Disconnecting through a connection handle would make Qt tell the ticker with its
+    // signal-slot lock held, which the shared ticker cannot take.
+    if (m_ticker)
+        disconnect(m_ticker, &ClockTicker::tick, this, &PedidoStore::_calcularData);
+    m_ticker = nullptr;
 }
 
 void PedidoStore::_reagirStatus() {

@@ -5,10 +5,12 @@
 #include "app/modules/pedido/enums/tipo_pedido_enum.h"
 #include "app/modules/pedido/submodules/item/stores/item_pedido_store.h"
 #include "app/shared/models/object_list_model.h"
+#include "utils/core/clock.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QProperty>
 #include <QQmlListProperty>
 #include <QVariant>
@@ -171,7 +173,7 @@ public:
     // Stops the clock for good; the store is not used afterwards.
     Q_INVOKABLE void dispose();
     // Whether the clock runs.
-    bool timerAtivo() const { return bool(m_timer); }
+    bool timerAtivo() const { return !m_ticker.isNull(); }
 
 signals:
     void identificadorChanged();
@@ -215,7 +217,12 @@ private:
                                        bool ignorarStatus);
     QList<Linha> _agruparItensIguais() const;
     void _sincronizarItensAguardando();
+    QDateTime _calcularDataHoraPrimeiroItem() const;
+    std::optional<std::chrono::milliseconds> _calcularDuracaoPreparo() const;
+    // The clock text from the derived values, on a tick.
     void _calcularData();
+    void _escreverTempo(const std::optional<std::chrono::milliseconds> &duracaoPreparo,
+                        const QDateTime &dataHoraPrimeiroItem);
     void _startTimer();
     void _stopTimer();
     void _reagirStatus();
@@ -232,7 +239,8 @@ private:
     ObjectListModel *m_itensAguardando;
     // Which item each listed line copies, in list order.
     QList<qsizetype> m_origensItensAguardando;
-    QMetaObject::Connection m_timer;
+    // The shared second tick while the clock runs.
+    QPointer<ClockTicker> m_ticker;
     bool m_disposed = false;
 
     Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, QString, m_identificador,
