@@ -457,6 +457,10 @@ private slots:
         QSignalSpy texto(store.get(), &PedidoStore::formattedTimeChanged);
         m_clock->advance(3min);
         QCOMPARE(texto.size(), 3);
+        // Nor do the order's own status and flags, which the lines do not read.
+        store->setAvancandoEtapa(true);
+        store->setStatus(StatusPedidoEnum::emAndamento);
+        store->toggleAnimacao();
         QCOMPARE(inserted.size() + removed.size() + changed.size() + quantidade.size(), 0);
         QCOMPARE(store->itensAguardando(), antes);
     }
