@@ -140,6 +140,14 @@ private slots:
         QCOMPARE(store->formattedTime(), "01:01");
     }
 
+    // Sources never deliver one, but an order without items must not break the clock.
+    void orderWithoutItemsShowsZero() {
+        const std::unique_ptr<PedidoStore> store(PedidoStoreFactory::fromEntity(pedido({})));
+        QCOMPARE(store->formattedTime(), "00:00");
+        QVERIFY(store->finalizado());
+        QVERIFY(!store->timerAtivo());
+    }
+
     void disposeStopsForGood() {
         const auto store = aberto(10);
         store->dispose();
