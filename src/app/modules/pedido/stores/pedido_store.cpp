@@ -1,0 +1,337 @@
+#include "pedido_store.h"
+
+#include "app/shared/models/property_update_group.h"
+#include "app/shared/models/qml_list.h"
+#include "app/shared/models/qml_optional.h"
+#include "utils/core/clock.h"
+#include "utils/extensions/date_time_extension.h"
+
+#include <algorithm>
+
+namespace {
+QString doisDigitos(qint64 valor) {
+    return QString::number(valor).rightJustified(2, u'0');
+}
+} // namespace
+
+PedidoStore::PedidoStore(const PedidoEntity &pedido, QObject *parent)
+    : QObject(parent), m_itensAguardando(new ObjectListModel(this)),
+      m_identificador(pedido.identificador), m_numeroAtendimento(pedido.numeroAtendimento),
+      m_externalId(pedido.externalId), m_atendente(pedido.atendente),
+      m_observacao(pedido.observacao), m_codigoPedidoItem(pedido.codigoPedido),
+      m_status(pedido.status()), m_tipoPedido(pedido.tipoPedido) {
+    m_itens.reserve(pedido.itens.size());
+    for (const ItemPedidoEntity &item : pedido.itens)
+        m_itens.append(ItemPedidoStoreFactory::fromEntity(item, this));
+
+    m_alterandoStatus.setBinding([this] { return m_avancandoEtapa || m_voltandoEtapa; });
+    m_aguardando.setBinding([this] { return m_status.value() == StatusPedidoEnum::aguardando; });
+    m_emAndamento.setBinding([this] { return m_status.value() == StatusPedidoEnum::emAndamento; });
+    m_finalizado.setBinding([this] { return m_status.value() == StatusPedidoEnum::finalizado; });
+    m_proximoStatus.setBinding([this] { return m_status.value().proximo(); });
+    m_statusAnterior.setBinding([this] { return m_status.value().anterior(); });
+    m_cancelado.setBinding([this] {
+        return std::all_of(m_itens.cbegin(), m_itens.cend(),
+                           [](const ItemPedidoStore *item) { return item->deletado(); });
+    });
+    m_isMesa.setBinding([this] { return m_tipoPedido.value() == TipoPedidoEnum::mesa; });
+    m_isComanda.setBinding([this] { return m_tipoPedido.value() == TipoPedidoEnum::comanda; });
+    m_isDeliveryEntrega.setBinding(
+        [this] { return m_tipoPedido.value() == TipoPedidoEnum::deliveryEntrega; });
+    m_isDeliveryRetirada.setBinding(
+        [this] { return m_tipoPedido.value() == TipoPedidoEnum::deliveryRetirada; });
+
+    m_dataHoraPrimeiroItem.setBinding([this] { return _calcularDataHoraPrimeiroItem(); });
+    m_dataHoraUltimoItemFinalizado.setBinding([this] {
+        std::optional<QDateTime> ultimo;
+        for (const ItemPedidoStore *item : std::as_const(m_itens)) {
+            const std::optional<QDateTime> dataHora = item->dataHoraFinalizadoPreparo();
+            if (dataHora && (!ultimo || !(*ultimo > *dataHora)))
+                ultimo = dataHora;
+        }
+        return ultimo;
+    });
+    m_duracaoPreparo.setBinding([this] { return _calcularDuracaoPreparo(); });
+
+    m_titulo.setBinding([this] {
+        return (m_tipoPedido.value().descricao() + u' ' + m_identificador.value() + _tipoEntrega())
+            .trimmed();
+    });
+    m_icon.setBinding([this]() -> QString {
+        const TipoPedidoEnum tipo = m_tipoPedido;
+        if (tipo == TipoPedidoEnum::mesa)
+            return QStringLiteral("table_bar");
+        if (tipo == TipoPedidoEnum::comanda)
+            return QStringLiteral("receipt_long");
+        if (tipo == TipoPedidoEnum::atendimentoAvulso)
+            return QStringLiteral("qrc:/assets/images/svg/atendimento_avulso.svg");
+        if (tipo == TipoPedidoEnum::deliveryEntrega)
+            return QStringLiteral("delivery_dining");
+        if (tipo == TipoPedidoEnum::deliveryRetirada ||
+            tipo == TipoPedidoEnum::autoatendimentoRetirada)
+            return QStringLiteral("shopping_bag");
+        return QStringLiteral("restaurant");
+    });
+
+    // The merged lines follow every value of the items they copy, and nothing else: a clock tick
+    // never recomputes them.
+    m_linhas.setBinding([this] { return _agruparItensIguais(); });
+    _sincronizarItensAguardando();
+    m_linhasNotifier = m_linhas.addNotifier([this] { _sincronizarItensAguardando(); });
+
+    _startTimer();
+    connect(this, &PedidoStore::statusChanged, this, &PedidoStore::_reagirStatus);
+}
+
+PedidoStore::~PedidoStore() {
+    // Disconnecting explicitly lets the shared ticker stop when no open order is left.
+    _stopTimer();
+}
+
+void PedidoStore::setStatus(StatusPedidoEnum status) {
+    const PropertyUpdateGroup acao;
+    m_status = status;
+}
+
+QList<ItemPedidoStore *> PedidoStore::itensAguardando() const {
+    return m_itensAguardando->as<ItemPedidoStore>();
+}
+
+bool PedidoStore::iconIsImage() const {
+    return m_tipoPedido.value() == TipoPedidoEnum::atendimentoAvulso;
+}
+
+void PedidoStore::setAvancandoEtapa(bool avancandoEtapa) {
+    const PropertyUpdateGroup acao;
+    m_avancandoEtapa = avancandoEtapa;
+}
+
+void PedidoStore::setVoltandoEtapa(bool voltandoEtapa) {
+    const PropertyUpdateGroup acao;
+    m_voltandoEtapa = voltandoEtapa;
+}
+
+bool PedidoStore::toggleAnimacao() {
+    const PropertyUpdateGroup acao;
+    const bool fazerAnimacao = !m_fazerAnimacao;
+    m_fazerAnimacao = fazerAnimacao;
+    return fazerAnimacao;
+}
+
+QList<ItemPedidoStore *> PedidoStore::desagruparItensByItem(ItemPedidoStore *item,
+                                                            bool ignorarStatus) const {
+    if (!item)
+        return {};
+    const auto comMesmoExternalId = [&](bool somenteMistos) -> QList<ItemPedidoStore *> {
+        for (ItemPedidoStore *proprio : m_itens) {
+            if ((!somenteMistos || proprio->isMisto()) &&
+                proprio->externalId() == item->externalId())
+                return {proprio};
+        }
+        return {item};
+    };
+    if (item->isMisto())
+        return comMesmoExternalId(true);
+
+    const ItemPedidoEntity linha = item->toEntity();
+    QList<ItemPedidoStore *> agrupados;
+    for (ItemPedidoStore *proprio : m_itens) {
+        if (_equalsToGroupByPedido(linha, proprio->toEntity(), ignorarStatus))
+            agrupados.append(proprio);
+    }
+    if (!agrupados.isEmpty())
+        return agrupados;
+    return comMesmoExternalId(false);
+}
+
+void PedidoStore::dispose() {
+    m_disposed = true;
+    _stopTimer();
+}
+
+bool PedidoStore::_equalsToGroupByPedido(const ItemPedidoEntity &a, const ItemPedidoEntity &b,
+                                         bool ignorarStatus) {
+    if (a.descricao != b.descricao || a.deletado != b.deletado || a.observacao != b.observacao)
+        return false;
+    // Items of a fractional unit are never merged.
+    if (a.numeroCasasDecimais > 0)
+        return false;
+    if (!ignorarStatus && a.status != b.status)
+        return false;
+    if (a.complementos.size() != b.complementos.size())
+        return false;
+    return std::all_of(a.complementos.cbegin(), a.complementos.cend(),
+                       [&](const ComplementoItemEntity &complemento) {
+                           return std::any_of(b.complementos.cbegin(), b.complementos.cend(),
+                                              [&](const ComplementoItemEntity &outro) {
+                                                  return outro.descricao == complemento.descricao;
+                                              });
+                       });
+}
+
+QList<PedidoStore::Linha> PedidoStore::_agruparItensIguais() const {
+    QList<Linha> linhas;
+    linhas.reserve(m_itens.size());
+    for (qsizetype i = 0; i < m_itens.size(); ++i) {
+        ItemPedidoEntity copia = m_itens[i]->toEntity();
+        // Composed items are listed one by one, and a single item never merges into one: its
+        // quantity would be added to the composed item's.
+        if (copia.sabores.isEmpty()) {
+            const auto linha = std::find_if(linhas.begin(), linhas.end(), [&](const Linha &l) {
+                return l.item.sabores.isEmpty() && _equalsToGroupByPedido(copia, l.item, false);
+            });
+            if (linha != linhas.end()) {
+                linha->item.quantidade += copia.quantidade;
+                continue;
+            }
+        }
+        linhas.append({i, std::move(copia)});
+    }
+    return linhas;
+}
+
+// Brings the listed copies in line with the merged lines: a line that still starts with the same
+// item keeps its store (and its delegate), updated in place; others are inserted or removed.
+void PedidoStore::_sincronizarItensAguardando() {
+    const QList<Linha> linhas = m_linhas.value();
+    qsizetype atual = 0;
+    for (const Linha &linha : linhas) {
+        while (atual < m_origensItensAguardando.size() &&
+               m_origensItensAguardando[atual] < linha.origem) {
+            m_origensItensAguardando.removeAt(atual);
+            m_itensAguardando->removeAt(int(atual))->deleteLater();
+        }
+        if (atual < m_origensItensAguardando.size() &&
+            m_origensItensAguardando[atual] == linha.origem) {
+            auto *copia = static_cast<ItemPedidoStore *>(m_itensAguardando->get(int(atual)));
+            ItemPedidoEntity valores = copia->toEntity();
+            if (valores != linha.item) {
+                valores.quantidade = linha.item.quantidade;
+                valores.status = linha.item.status;
+                valores.dataHoraFinalizadoPreparo = linha.item.dataHoraFinalizadoPreparo;
+                if (valores == linha.item) {
+                    const PropertyUpdateGroup acao;
+                    copia->setQuantidade(linha.item.quantidade);
+                    copia->setStatus(linha.item.status);
+                    copia->setDataHoraFinalizadoPreparo(linha.item.dataHoraFinalizadoPreparo);
+                } else {
+                    m_itensAguardando
+                        ->replace(int(atual), ItemPedidoStoreFactory::fromEntity(linha.item, this))
+                        ->deleteLater();
+                }
+            }
+        } else {
+            m_origensItensAguardando.insert(atual, linha.origem);
+            m_itensAguardando->insert(int(atual),
+                                      ItemPedidoStoreFactory::fromEntity(linha.item, this));
+        }
+        ++atual;
+    }
+    while (atual < m_origensItensAguardando.size()) {
+        m_origensItensAguardando.removeAt(atual);
+        m_itensAguardando->removeAt(int(atual))->deleteLater();
+    }
+}
+
+QDateTime PedidoStore::_calcularDataHoraPrimeiroItem() const {
+    QDateTime primeiro;
+    for (qsizetype i = 0; i < m_itens.size(); ++i) {
+        const QDateTime dataHora = m_itens[i]->dataHoraPedido();
+        primeiro = i == 0 || !(primeiro < dataHora) ? dataHora : primeiro;
+    }
+    return primeiro;
+}
+
+std::optional<std::chrono::milliseconds> PedidoStore::_calcularDuracaoPreparo() const {
+    std::optional<std::chrono::milliseconds> maior;
+    if (m_status.value() != StatusPedidoEnum::finalizado)
+        return maior;
+    for (const ItemPedidoStore *item : std::as_const(m_itens)) {
+        const std::optional<QDateTime> fim = item->dataHoraFinalizadoPreparo();
+        if (!fim)
+            continue;
+        const std::chrono::milliseconds duracao(item->dataHoraPedido().msecsTo(*fim));
+        if (!maior || !(*maior > duracao))
+            maior = duracao;
+    }
+    return maior;
+}
+
+void PedidoStore::_calcularData() {
+    _escreverTempo(m_duracaoPreparo, m_dataHoraPrimeiroItem);
+}
+
+void PedidoStore::_escreverTempo(const std::optional<std::chrono::milliseconds> &duracaoPreparo,
+                                 const QDateTime &dataHoraPrimeiroItem) {
+    const qint64 minutos =
+        std::chrono::duration_cast<std::chrono::minutes>(
+            duracaoPreparo ? *duracaoPreparo : DateTimeExtension::elapsedTime(dataHoraPrimeiroItem))
+            .count();
+    const qint64 horas = minutos / 60;
+    m_formattedTime = minutos < 0 ? QStringLiteral("00:00")
+                                  : doisDigitos(horas) + u':' + doisDigitos(minutos - 60 * horas);
+}
+
+void PedidoStore::_startTimer() {
+    // Also runs from the status reaction, while an action's group is still notifying and the
+    // derived values may be stale: compute from the observed values themselves.
+    _escreverTempo(_calcularDuracaoPreparo(), _calcularDataHoraPrimeiroItem());
+    if (m_status.value() != StatusPedidoEnum::finalizado && !m_ticker) {
+        m_ticker = Clock::instance()->secondTicker();
+        connect(m_ticker, &ClockTicker::tick, this, &PedidoStore::_calcularData);
+    }
+}
+
+void PedidoStore::_stopTimer() {
+    // Disconnecting through a connection handle would make Qt tell the ticker with its
+    // signal-slot lock held, which the shared ticker cannot take.
+    if (m_ticker)
+        disconnect(m_ticker, &ClockTicker::tick, this, &PedidoStore::_calcularData);
+    m_ticker = nullptr;
+}
+
+void PedidoStore::_reagirStatus() {
+    if (m_disposed)
+        return;
+    // A finished order keeps the text it showed last.
+    if (m_status.value() == StatusPedidoEnum::finalizado)
+        _stopTimer();
+    else
+        _startTimer();
+}
+
+QString PedidoStore::_tipoEntrega() const {
+    const TipoPedidoEnum tipo = m_tipoPedido;
+    if (tipo == TipoPedidoEnum::deliveryEntrega)
+        return QStringLiteral(" | Entrega");
+    if (tipo == TipoPedidoEnum::deliveryRetirada || tipo == TipoPedidoEnum::autoatendimentoRetirada)
+        return QStringLiteral(" | Retirada");
+    if (tipo == TipoPedidoEnum::deliveryConsumirLocal ||
+        tipo == TipoPedidoEnum::autoatendimentoConsumirLocal)
+        return QStringLiteral(" | Local");
+    return {};
+}
+
+QVariant PedidoStore::qmlNumeroAtendimento() const {
+    return optionalToVariant(m_numeroAtendimento.value());
+}
+QVariant PedidoStore::qmlAtendente() const {
+    return optionalToVariant(m_atendente.value());
+}
+QVariant PedidoStore::qmlObservacao() const {
+    return optionalToVariant(m_observacao.value());
+}
+QVariant PedidoStore::qmlDataHoraUltimoItemFinalizado() const {
+    return optionalToVariant(m_dataHoraUltimoItemFinalizado.value());
+}
+QVariant PedidoStore::qmlDuracaoPreparo() const {
+    const std::optional<std::chrono::milliseconds> duracao = m_duracaoPreparo;
+    return duracao ? QVariant::fromValue(qint64(duracao->count())) : QVariant();
+}
+QQmlListProperty<ItemPedidoStore> PedidoStore::qmlItens() {
+    return readOnlyListProperty(this, &m_itens);
+}
+
+PedidoStore *PedidoStoreFactory::fromEntity(const PedidoEntity &pedido, QObject *parent) {
+    return new PedidoStore(pedido, parent);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/modules/pedido/enums/status_pedido_enum.h"
+#include "app/modules/pedido/submodules/item/entity/complemento_item_entity.h"
+#include "app/modules/pedido/submodules/item/entity/item_pedido_imagem_entity.h"
+#include "app/modules/pedido/submodules/item/entity/sabor_item_entity.h"
+#include "app/modules/pedido/submodules/item/enums/tipo_item_enum.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// One item of an order, as an order source delivers it.
+struct ItemPedidoEntity {
+    std::optional<ItemPedidoImagemEntity> imagem{};
+    QString descricao{};
+    std::optional<QString> descricaoDetalhada{};
+    QDateTime dataHoraPedido{};
+    double quantidade = 0;
+    QList<ComplementoItemEntity> complementos{};
+    std::optional<QString> observacao{};
+    // For a multi-flavour item, the id of the line that groups the flavours.
+    QString externalId{};
+    std::optional<QString> modoPreparo{};
+    std::optional<QString> ingredientes{};
+    StatusPedidoEnum status{};
+    // Cancelled or deleted in the point-of-sale system.
+    bool deletado = false;
+    // The order batch the item belongs to.
+    QString codigoPedido{};
+    TipoItemEnum tipoItem{};
+    // Flavours or parts of a composed item; empty for a single product.
+    QList<SaborItemEntity> sabores{};
+    // 0 for products sold in whole units.
+    int numeroCasasDecimais = 0;
+    std::optional<QDateTime> dataHoraFinalizadoPreparo{};
+
+    friend bool operator==(const ItemPedidoEntity &, const ItemPedidoEntity &) = default;
+};

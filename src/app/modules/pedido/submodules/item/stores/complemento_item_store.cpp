@@ -1,0 +1,15 @@
+#include "complemento_item_store.h"
+
+ComplementoItemStore::ComplementoItemStore(const ComplementoItemEntity &complemento,
+                                           QObject *parent)
+    : QObject(parent), m_descricao(complemento.descricao),
+      m_idItemPedido(complemento.idItemPedido) {}
+
+ComplementoItemEntity ComplementoItemStore::toEntity() const {
+    return {.descricao = m_descricao, .idItemPedido = m_idItemPedido};
+}
+
+ComplementoItemStore *
+ComplementoItemStoreFactory::fromEntity(const ComplementoItemEntity &complemento, QObject *parent) {
+    return new ComplementoItemStore(complemento, parent);
+}

@@ -1,0 +1,108 @@
+#include "item_pedido_store.h"
+
+#include "app/shared/models/property_update_group.h"
+#include "app/shared/models/qml_list.h"
+#include "app/shared/models/qml_optional.h"
+
+ItemPedidoStore::ItemPedidoStore(const ItemPedidoEntity &item, QObject *parent)
+    : QObject(parent), m_codigoPedido(item.codigoPedido), m_tipoItem(item.tipoItem),
+      m_descricao(item.descricao), m_descricaoDetalhada(item.descricaoDetalhada),
+      m_dataHoraPedido(item.dataHoraPedido),
+      m_dataHoraFinalizadoPreparo(item.dataHoraFinalizadoPreparo), m_quantidade(item.quantidade),
+      m_observacao(item.observacao), m_externalId(item.externalId), m_modoPreparo(item.modoPreparo),
+      m_ingredientes(item.ingredientes), m_deletado(item.deletado),
+      m_numeroCasasDecimais(item.numeroCasasDecimais), m_status(item.status) {
+    if (item.imagem)
+        m_imagem = ItemPedidoImagemStoreFactory::fromEntity(*item.imagem, this);
+    m_complementos.reserve(item.complementos.size());
+    for (const ComplementoItemEntity &complemento : item.complementos)
+        m_complementos.append(ComplementoItemStoreFactory::fromEntity(complemento, this));
+    m_sabores.reserve(item.sabores.size());
+    for (const SaborItemEntity &sabor : item.sabores)
+        m_sabores.append(SaborItemStoreFactory::fromEntity(sabor, this));
+
+    m_finalizado.setBinding([this] { return m_status.value() == StatusPedidoEnum::finalizado; });
+    m_emAndamento.setBinding([this] { return m_status.value() == StatusPedidoEnum::emAndamento; });
+    m_proximoStatus.setBinding([this] { return m_status.value().proximo(); });
+    m_statusAnterior.setBinding([this] { return m_status.value().anterior(); });
+}
+
+void ItemPedidoStore::setDataHoraFinalizadoPreparo(const std::optional<QDateTime> &dataHora) {
+    m_dataHoraFinalizadoPreparo = dataHora;
+}
+
+void ItemPedidoStore::setQuantidade(double quantidade) {
+    m_quantidade = quantidade;
+}
+
+StatusPedidoEnum ItemPedidoStore::setStatus(StatusPedidoEnum status) {
+    const PropertyUpdateGroup acao;
+    m_status = status;
+    return status;
+}
+
+bool ItemPedidoStore::setAlterandoStatus(bool alterandoStatus) {
+    const PropertyUpdateGroup acao;
+    m_alterandoStatus = alterandoStatus;
+    return alterandoStatus;
+}
+
+ItemPedidoEntity ItemPedidoStore::toEntity() const {
+    QList<ComplementoItemEntity> complementos;
+    complementos.reserve(m_complementos.size());
+    for (const ComplementoItemStore *complemento : m_complementos)
+        complementos.append(complemento->toEntity());
+    QList<SaborItemEntity> sabores;
+    sabores.reserve(m_sabores.size());
+    for (const SaborItemStore *sabor : m_sabores)
+        sabores.append(sabor->toEntity());
+    return {
+        .imagem = m_imagem ? std::optional(m_imagem->toEntity()) : std::nullopt,
+        .descricao = m_descricao,
+        .descricaoDetalhada = m_descricaoDetalhada,
+        .dataHoraPedido = m_dataHoraPedido,
+        .quantidade = m_quantidade,
+        .complementos = std::move(complementos),
+        .observacao = m_observacao,
+        .externalId = m_externalId,
+        .modoPreparo = m_modoPreparo,
+        .ingredientes = m_ingredientes,
+        .status = m_status,
+        .deletado = m_deletado,
+        .codigoPedido = m_codigoPedido,
+        .tipoItem = m_tipoItem,
+        .sabores = std::move(sabores),
+        .numeroCasasDecimais = m_numeroCasasDecimais,
+        .dataHoraFinalizadoPreparo = m_dataHoraFinalizadoPreparo,
+    };
+}
+
+ItemPedidoStore *ItemPedidoStore::clone(QObject *parent) const {
+    return ItemPedidoStoreFactory::fromEntity(toEntity(), parent);
+}
+
+QVariant ItemPedidoStore::qmlDescricaoDetalhada() const {
+    return optionalToVariant(m_descricaoDetalhada.value());
+}
+QVariant ItemPedidoStore::qmlDataHoraFinalizadoPreparo() const {
+    return optionalToVariant(m_dataHoraFinalizadoPreparo.value());
+}
+QVariant ItemPedidoStore::qmlObservacao() const {
+    return optionalToVariant(m_observacao.value());
+}
+QVariant ItemPedidoStore::qmlModoPreparo() const {
+    return optionalToVariant(m_modoPreparo.value());
+}
+QVariant ItemPedidoStore::qmlIngredientes() const {
+    return optionalToVariant(m_ingredientes.value());
+}
+QQmlListProperty<ComplementoItemStore> ItemPedidoStore::qmlComplementos() {
+    return readOnlyListProperty(this, &m_complementos);
+}
+QQmlListProperty<SaborItemStore> ItemPedidoStore::qmlSabores() {
+    return readOnlyListProperty(this, &m_sabores);
+}
+
+ItemPedidoStore *ItemPedidoStoreFactory::fromEntity(const ItemPedidoEntity &item, QObject *parent) {
+    return new ItemPedidoStore(item, parent);
+}
