@@ -5,12 +5,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QUrl>
 #include <QVariantMap>
 #include <memory>
 #include <vector>
 
-class QQuickItem;
 class ModuleScope;
 struct RouteNode;
 

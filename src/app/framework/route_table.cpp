@@ -142,8 +142,10 @@ QString RouteTable::canonical(const QString &path) {
 }
 
 QString RouteTable::resolve(const QString &base, const QString &target) {
-    // QUrl implements RFC 3986 section 5.2 but wants an absolute base, hence the scheme.
+    // QUrl implements RFC 3986 section 5.2 but wants an absolute base, hence the scheme. Paths
+    // have no authority, so "//x" is read as the absolute path "/x", not as a host.
     const QUrl baseUrl(QStringLiteral("route:") + canonical(base));
-    const QUrl resolved = baseUrl.resolved(QUrl(target, QUrl::StrictMode));
+    const QString reference = target.startsWith(QStringLiteral("//")) ? canonical(target) : target;
+    const QUrl resolved = baseUrl.resolved(QUrl(reference));
     return canonical(resolved.path());
 }

@@ -40,9 +40,14 @@ public:
             QTimer::singleShot(0, [waiter] { waiter.resume(); });
     }
 
-    bool await_ready() const noexcept { return m_value.has_value(); }
-    void await_suspend(std::coroutine_handle<> waiter) noexcept { m_waiter = waiter; }
-    QVariant await_resume() const { return *m_value; }
+    // Awaiting goes through a handle, since the awaitable may be copied on its way.
+    struct Wait {
+        std::shared_ptr<PushResult> result;
+
+        bool await_ready() const noexcept { return result->m_value.has_value(); }
+        void await_suspend(std::coroutine_handle<> waiter) noexcept { result->m_waiter = waiter; }
+        QVariant await_resume() const { return *result->m_value; }
+    };
 
 private:
     std::optional<QVariant> m_value;
@@ -87,7 +92,7 @@ QCoro::Task<QVariant> Router::push(QString target, QVariantMap arguments) {
     auto result = std::make_shared<PushResult>();
     if (!co_await go(std::move(target), std::move(arguments), Mode::Push, result))
         co_return QVariant();
-    co_return co_await *result;
+    co_return co_await PushResult::Wait{result};
 }
 
 bool Router::pop(QVariant result) {
