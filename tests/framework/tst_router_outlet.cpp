@@ -5,6 +5,7 @@
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -32,6 +33,7 @@ private slots:
     void childrenReplaceEachOtherInsideHome();
     void pushKeepsBoardBeneathAndPopReturnsToIt();
     void settingsOnErrorReplacesHome();
+    void pageNavigatingAsItStarts();
     void unpairedLandsOnPairingPage();
 
 private:
@@ -52,6 +54,8 @@ private:
 };
 
 void RouterOutletTest::init() {
+    // Any QML warning is a fault of the outlet or of the pages it builds.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
     Census::reset();
     m_pairing = new Pairing;
     m_pairing->paired = true;
@@ -150,6 +154,19 @@ void RouterOutletTest::settingsOnErrorReplacesHome() {
     QCOMPARE(currentPage(windowOutlet())->property("routerBack"), QVariant(QStringLiteral("/")));
     QTRY_VERIFY(home.isNull());
     QCOMPARE(windowOutlet()->property("depth").toInt(), 1);
+}
+
+void RouterOutletTest::pageNavigatingAsItStarts() {
+    await(m_router->navigate(QStringLiteral("/")));
+    QTRY_COMPARE(nameOf(currentPage(windowOutlet())), QStringLiteral("SplashPage"));
+
+    await(m_router->navigate(QStringLiteral("/home/"), {{QStringLiteral("openBoard"), true}}));
+
+    QTRY_COMPARE(nameOf(currentPage(innerOutlet())), QStringLiteral("PedidoPage"));
+    QCOMPARE(m_router->path(), QStringLiteral("/home/pedido/"));
+    QCOMPARE(windowOutlet()->property("depth").toInt(), 1);
+    QCOMPARE(innerOutlet()->property("depth").toInt(), 1);
+    QCOMPARE(Census::instance().created.value(QStringLiteral("PedidoController")), 1);
 }
 
 void RouterOutletTest::unpairedLandsOnPairingPage() {

@@ -16,6 +16,9 @@ StackView {
     property var _shown: []
     property var _defaults: ({})
     property int _duration: 0
+    property bool _ready: false
+    property bool _syncing: false
+    property bool _stale: false
 
     readonly property Transition _fadeIn: Transition {
         PropertyAction { property: "x"; value: 0 }
@@ -72,6 +75,26 @@ StackView {
     }
 
     function sync(immediate) {
+        if (!_ready)
+            return
+        // A page built by this very sync may navigate as it starts; StackView cannot take a new
+        // operation in the middle of one, so that change is applied right after.
+        if (_syncing) {
+            _stale = true
+            return
+        }
+        _syncing = true
+        try {
+            do {
+                _stale = false
+                _apply(immediate)
+            } while (_stale)
+        } finally {
+            _syncing = false
+        }
+    }
+
+    function _apply(immediate) {
         // A page that is leaving keeps its content while it animates out.
         if (owner && !owner.active)
             return
@@ -107,6 +130,7 @@ StackView {
             if (item.routerOutletHost === true)
                 owner = item.route
         }
+        _ready = true
         // What is already on the stack appears as it is; the page around this outlet animates.
         sync(true)
     }

@@ -7,6 +7,12 @@ Item {
 
     property RouteContext route
 
+    // As the home screen does: opens the board as soon as it exists.
+    Component.onCompleted: {
+        if (route.argument("openBoard", false))
+            Router.navigate("pedido/")
+    }
+
     function openSettings() {
         Router.navigate("../configuracao/")
     }
