@@ -61,6 +61,7 @@ private slots:
 
     void modulesLiveWhileTheirRoutesAreOnTheStack();
     void pushedOverModuleStaysBound();
+    void moduleMountedTwiceIsBoundPerMount();
     void singletonsSharedFactoriesFresh();
 
     void arguments_data();
@@ -417,6 +418,39 @@ void RouterTest::pushedOverModuleStaysBound() {
     QCOMPARE(created(QStringLiteral("AvisoSonoroController")), 1);
 }
 
+void RouterTest::moduleMountedTwiceIsBoundPerMount() {
+    struct Marker : Tracked {
+        Marker() : Tracked(QStringLiteral("Marker")) {}
+    };
+    auto shared = std::make_shared<LambdaModule>(QStringLiteral("Shared"));
+    shared->onBinds = [](Binds &binds) { binds.singleton<Marker>(construct<Marker>); };
+    shared->onRoutes = [](RouteBuilder &routes) {
+        routes.child(QStringLiteral("/"), testPage(QStringLiteral("Page")));
+    };
+    auto root = std::make_shared<LambdaModule>(QStringLiteral("Root"));
+    root->onRoutes = [shared](RouteBuilder &routes) {
+        routes.child(QStringLiteral("/"), testPage(QStringLiteral("Start")));
+        routes.module(QStringLiteral("/a"), shared);
+        routes.module(QStringLiteral("/b"), shared);
+    };
+    Router two(root);
+    QVERIFY(two.isBound(*root));
+    QVERIFY(!two.isBound(*shared));
+
+    await(two.navigate(QStringLiteral("/a/")));
+    QVERIFY(two.isBound(*shared));
+    QCoro::Task<QVariant> pushed = two.push(QStringLiteral("/b/"));
+    QTRY_COMPARE(two.path(), QStringLiteral("/b/"));
+    QCOMPARE(alive(QStringLiteral("Marker")), 2);
+
+    two.pop();
+    await(std::move(pushed));
+    QCOMPARE(alive(QStringLiteral("Marker")), 1);
+    await(two.navigate(QStringLiteral("/")));
+    QVERIFY(!two.isBound(*shared));
+    QCOMPARE(alive(QStringLiteral("Marker")), 0);
+}
+
 void RouterTest::singletonsSharedFactoriesFresh() {
     await(router().navigate(QStringLiteral("/home/pedido/")));
     RouteContext *home = router().shown()[0];
@@ -433,6 +467,8 @@ void RouterTest::singletonsSharedFactoriesFresh() {
     QObject *byName = board->get(QStringLiteral("PedidoControllerDouble"));
     QVERIFY(qobject_cast<PedidoControllerDouble *>(byName));
     QCOMPARE(board->get(QStringLiteral("HomeControllerDouble")), first->home());
+    // Factories that navigate take the router itself.
+    QCOMPARE(board->get<Router>().get(), &router());
 }
 
 void RouterTest::arguments_data() {

@@ -50,7 +50,6 @@ public:
     QString resolve(const QString &target) const { return RouteTable::resolve(m_path, target); }
 
     Injector &injector() const { return *m_rootScope; }
-    const RouteTable &table() const { return m_table; }
     bool isBound(const Module &module) const;
 
     // The pages of owner's inner outlet (or of the window's, for null), bottom to top.
