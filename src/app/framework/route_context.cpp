@@ -14,7 +14,7 @@ QString PageRef::name() const {
 RouteContext::RouteContext(const RouteNode &node, QString path, int level, RouteContext *owner,
                            QVariantMap arguments, Transition transition, int transitionDuration,
                            std::weak_ptr<ModuleScope> scope)
-    : m_node(node), m_path(std::move(path)), m_level(level), m_owner(owner),
+    : m_node(&node), m_page(node.page), m_path(std::move(path)), m_level(level), m_owner(owner),
       m_arguments(std::move(arguments)), m_transition(transition),
       m_transitionDuration(transitionDuration), m_scope(std::move(scope)) {
     // Handed to QML by the router's invokables, which would otherwise give QML the ownership.
@@ -22,7 +22,7 @@ RouteContext::RouteContext(const RouteNode &node, QString path, int level, Route
 }
 
 QString RouteContext::pageName() const {
-    return m_node.page.name();
+    return m_page.name();
 }
 
 QVariant RouteContext::argument(const QString &key, const QVariant &fallback) const {
@@ -56,11 +56,10 @@ QQuickItem *RouteContext::createPage(QQuickItem *host) {
         return nullptr;
     }
     QQmlComponent component(engine);
-    if (!m_node.page.url.isEmpty()) {
-        component.loadUrl(m_node.page.url);
+    if (!m_page.url.isEmpty()) {
+        component.loadUrl(m_page.url);
     } else {
-        const QString source =
-            QStringLiteral("import %1\n%2 {}\n").arg(m_node.page.module, m_node.page.type);
+        const QString source = QStringLiteral("import %1\n%2 {}\n").arg(m_page.module, m_page.type);
         component.setData(source.toUtf8(), QUrl());
     }
     QObject *object = component.isError() ? nullptr : component.beginCreate(engine->rootContext());

@@ -49,7 +49,8 @@ public:
                  QVariantMap arguments, Transition transition, int transitionDuration,
                  std::weak_ptr<ModuleScope> scope);
 
-    const RouteNode &node() const { return m_node; }
+    // The declaration this page came from; only the router, which owns it, looks at it.
+    const RouteNode *node() const { return m_node; }
     QString path() const { return m_path; }
     QString pageName() const;
     QVariantMap arguments() const { return m_arguments; }
@@ -85,7 +86,8 @@ private:
         return object;
     }
 
-    const RouteNode &m_node;
+    const RouteNode *m_node;
+    const PageRef m_page;
     const QString m_path;
     const int m_level;
     const QPointer<RouteContext> m_owner;

@@ -42,7 +42,7 @@ Route &Route::children(const std::function<void(RouteBuilder &)> &declare) {
     if (m_node.kind != RouteNode::Kind::Page)
         throw AppException(
             QStringLiteral("Só uma rota de página tem rotas filhas: %1").arg(m_node.path));
-    RouteBuilder builder(m_node, m_injector);
+    RouteBuilder builder(m_node, m_injector, m_depth);
     declare(builder);
     return *this;
 }
@@ -60,7 +60,7 @@ Route RouteBuilder::child(const QString &path, PageRef page) {
     RouteNode &node = add(path);
     node.kind = RouteNode::Kind::Page;
     node.page = std::move(page);
-    return Route(node, m_injector);
+    return Route(node, m_injector, m_depth);
 }
 
 Route RouteBuilder::module(const QString &path, std::shared_ptr<Module> module) {
@@ -72,7 +72,7 @@ Route RouteBuilder::module(const QString &path, std::shared_ptr<Module> module) 
     node.module = module;
     RouteBuilder inner(node, m_injector, m_depth + 1);
     module->routes(inner);
-    return Route(node, m_injector);
+    return Route(node, m_injector, m_depth);
 }
 
 std::vector<std::shared_ptr<RouteGuard>> RouteMatch::guards() const {

@@ -39,7 +39,8 @@ struct RouteNode {
 // Fluent options on a route just declared.
 class Route {
 public:
-    Route(RouteNode &node, Injector &injector) : m_node(node), m_injector(injector) {}
+    Route(RouteNode &node, Injector &injector, int depth)
+        : m_node(node), m_injector(injector), m_depth(depth) {}
 
     // Also guards every route below this one.
     Route &guard(std::shared_ptr<RouteGuard> guard);
@@ -55,6 +56,7 @@ public:
 private:
     RouteNode &m_node;
     Injector &m_injector;
+    int m_depth;
 };
 
 // What a module's routes() fills. Paths are relative to where the module is mounted ("/" is the

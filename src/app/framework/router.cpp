@@ -164,7 +164,7 @@ void Router::commit(const RouteMatch &match, const QVariantMap &arguments, Mode 
         while (kept < pageSteps.size() && kept < top->pages.size()) {
             const RouteMatch::Step &step = match.steps[pageSteps[kept]];
             const RouteContext &page = *top->pages[kept];
-            if (&page.node() != step.node || page.path() != step.prefix)
+            if (page.node() != step.node || page.path() != step.prefix)
                 break;
             ++kept;
         }

@@ -35,7 +35,10 @@ public:
 
     // Replaces the whole stack with target. Runs the guards of every route on the way; a guard
     // that says no (or throws) sends the navigation to its redirect instead. A newer navigation
-    // started while guards run wins: the older one then does nothing.
+    // started while guards run wins: the older one then does nothing. Pages the shown path shares
+    // with target stay (HomePage when going from /home/pedido/ to /home/configuracao/), except that
+    // navigating to the very page shown builds it again, with the arguments given. Throws
+    // AppException for a path no route answers, a missing required argument or a failed singleton.
     QCoro::Task<> navigate(QString target, QVariantMap arguments = {});
     // Shows target above what is shown; completes with pop()'s result when it leaves the stack
     // (an invalid QVariant when a navigate removed it, a guard redirected it, or it never landed).
