@@ -2,7 +2,7 @@
 // ticks, and one recomputation of every order's merged item list. Run on demand:
 //   build/bench/pedido_store_bench
 #include "app/modules/pedido/stores/pedido_store.h"
-#include "app/shared/models/property_update_group.h"
+#include "utils/core/property_update_group.h"
 #include "fake_clock.h"
 #include "utils/extensions/date_time_extension.h"
 

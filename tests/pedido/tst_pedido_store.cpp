@@ -1,7 +1,7 @@
 #include "pedido_fixtures.h"
 
 #include "app/modules/pedido/stores/pedido_store.h"
-#include "app/shared/models/property_update_group.h"
+#include "utils/core/property_update_group.h"
 #include "fake_clock.h"
 
 #include <QAbstractItemModelTester>

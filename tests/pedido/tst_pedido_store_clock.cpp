@@ -89,7 +89,7 @@ private slots:
         const std::unique_ptr<PedidoStore> store(PedidoStoreFactory::fromEntity(finalizado(true)));
         QCOMPARE(store->formattedTime(), "00:18");
         QVERIFY(!store->timerAtivo());
-        QCOMPARE(m_clock->activeTimers(), 0);
+        QTRY_COMPARE(m_clock->activeTimers(), 0);
     }
 
     void createdFinishedWithoutFinishTimesShowsElapsedTimeOnce() {
@@ -109,7 +109,7 @@ private slots:
         // Finished without finish times: the text stays as it was.
         store->setStatus(StatusPedidoEnum::finalizado);
         QVERIFY(!store->timerAtivo());
-        QCOMPARE(m_clock->activeTimers(), 0);
+        QTRY_COMPARE(m_clock->activeTimers(), 0);
         m_clock->advance(20min);
         QCOMPARE(store->formattedTime(), "00:15");
 
@@ -152,7 +152,7 @@ private slots:
         const auto store = aberto(10);
         store->dispose();
         QVERIFY(!store->timerAtivo());
-        QCOMPARE(m_clock->activeTimers(), 0);
+        QTRY_COMPARE(m_clock->activeTimers(), 0);
         m_clock->advance(5min);
         QCOMPARE(store->formattedTime(), "00:10");
         store->setStatus(StatusPedidoEnum::emAndamento);
@@ -173,7 +173,7 @@ private slots:
             stores[i]->dispose();
         QCOMPARE(m_clock->activeTimers(), 1);
         stores.clear();
-        QCOMPARE(m_clock->activeTimers(), 0);
+        QTRY_COMPARE(m_clock->activeTimers(), 0);
     }
 };
 

@@ -1,6 +1,6 @@
 #include "item_pedido_store.h"
 
-#include "app/shared/models/property_update_group.h"
+#include "utils/core/property_update_group.h"
 #include "app/shared/models/qml_list.h"
 #include "app/shared/models/qml_optional.h"
 
