@@ -68,9 +68,9 @@ int AppStartup::run(int argc, char *argv[]) {
     } catch (...) {
         ErrorHandler::instance()->report(std::current_exception(),
                                          QStringLiteral("Banco de dados local"));
-        qCritical().noquote() << "Não foi possível abrir o banco de dados local:"
-                              << errorText(std::current_exception()).remove(
-                                     QStringLiteral("Exception: "));
+        qCritical().noquote()
+            << "Não foi possível abrir o banco de dados local:"
+            << errorText(std::current_exception()).remove(QStringLiteral("Exception: "));
         return 1;
     }
 
@@ -94,8 +94,8 @@ int AppStartup::run(int argc, char *argv[]) {
     if (!window)
         return 1;
     windowService->setWindow(window);
-    ShortcutManagerCustom shortcuts(windowService.get(),
-                                    [](const QString &) { DialogService::instance()->showToast(); });
+    ShortcutManagerCustom shortcuts(
+        windowService.get(), [](const QString &) { DialogService::instance()->showToast(); });
     window->installEventFilter(&shortcuts);
 
     fireAndForget(router.navigate(QStringLiteral("/")), QStringLiteral("Início"));

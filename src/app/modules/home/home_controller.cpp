@@ -19,7 +19,9 @@ void HomeController::setLoading(bool value) {
         m_loadingMessage = QString();
 }
 
-void HomeController::setFormChanged(bool value) { m_formChanged = value; }
+void HomeController::setFormChanged(bool value) {
+    m_formChanged = value;
+}
 
 QCoro::Task<> HomeController::load() {
     const QPointer<HomeController> self = this;
@@ -41,7 +43,8 @@ QCoro::Task<> HomeController::load() {
         previous->deleteLater();
         m_errorMessage = QString();
     } catch (...) {
-        ErrorHandler::instance()->report(std::current_exception(), QStringLiteral("HomeController"));
+        ErrorHandler::instance()->report(std::current_exception(),
+                                         QStringLiteral("HomeController"));
         failure = ErrorText::clean(errorText(std::current_exception()));
     }
     if (!self)

@@ -18,7 +18,8 @@ public:
             .children([fade](RouteBuilder &inner) {
                 inner.module(QStringLiteral("/pedido"), std::make_shared<PedidoModule>())
                     .transition(fade, 200);
-                inner.module(QStringLiteral("/configuracao"), std::make_shared<ConfiguracaoModule>())
+                inner
+                    .module(QStringLiteral("/configuracao"), std::make_shared<ConfiguracaoModule>())
                     .transition(fade, 200);
                 inner
                     .module(QStringLiteral("/pedido_finalizado"),

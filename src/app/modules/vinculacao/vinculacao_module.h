@@ -14,6 +14,7 @@ public:
     }
     void routes(RouteBuilder &routes) override {
         routes.child(QStringLiteral("/"), PageRef::fromType(QStringLiteral("EmBrevePage")))
-            .defaults({{QStringLiteral("titulo"), QStringLiteral("Este aparelho não está vinculado.")}});
+            .defaults(
+                {{QStringLiteral("titulo"), QStringLiteral("Este aparelho não está vinculado.")}});
     }
 };

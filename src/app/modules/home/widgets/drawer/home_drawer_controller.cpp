@@ -14,11 +14,12 @@ HomeDrawerItem::HomeDrawerItem(QString icon, QString title, QString rota, bool s
 }
 
 HomeDrawerController::HomeDrawerController(QObject *parent)
-    : QObject(parent),
-      m_itens{new HomeDrawerItem(QStringLiteral("receipt_long"), QStringLiteral("Pedidos"),
-                                 QStringLiteral("../pedido/"), true, this),
-              new HomeDrawerItem(QStringLiteral("settings"), QStringLiteral("Configurações"),
-                                 QStringLiteral("../configuracao/"), false, this)},
+    : QObject(parent), m_itens{new HomeDrawerItem(QStringLiteral("receipt_long"),
+                                                  QStringLiteral("Pedidos"),
+                                                  QStringLiteral("../pedido/"), true, this),
+                               new HomeDrawerItem(QStringLiteral("settings"),
+                                                  QStringLiteral("Configurações"),
+                                                  QStringLiteral("../configuracao/"), false, this)},
       m_navigate([](QString target) -> QCoro::Task<> {
           if (Router *router = Router::current())
               co_await router->navigate(std::move(target));

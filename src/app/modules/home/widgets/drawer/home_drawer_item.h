@@ -11,8 +11,8 @@ class HomeDrawerItem : public QObject {
     QML_UNCREATABLE("Criado pelo controlador do menu")
     Q_PROPERTY(QString icon READ icon NOTIFY iconChanged BINDABLE bindableIcon)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged BINDABLE bindableTitle)
-    Q_PROPERTY(bool selecionado READ selecionado NOTIFY selecionadoChanged BINDABLE
-                   bindableSelecionado)
+    Q_PROPERTY(
+        bool selecionado READ selecionado NOTIFY selecionadoChanged BINDABLE bindableSelecionado)
     Q_PROPERTY(QString rota READ rota CONSTANT)
 
 public:
