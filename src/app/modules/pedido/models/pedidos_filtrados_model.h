@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QHash>
+#include <QMetaObject>
+#include <QObject>
+#include <QSortFilterProxyModel>
+#include <QtQml/qqmlregistration.h>
+
+class ObjectListModel;
+class PedidoStore;
+
+// The orders of the board that are not finished, in the list's order: a live view over the
+// controller's `pedidos`, not a copy. Same roles as the list ("object", "modelData"); an order
+// that finishes leaves the view and one moved back returns in its place.
+class PedidosFiltradosModel : public QSortFilterProxyModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Exposto por PedidoController.pedidosFiltrados")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    explicit PedidosFiltradosModel(ObjectListModel *pedidos, QObject *parent = nullptr);
+
+    int count() const { return rowCount(); }
+    Q_INVOKABLE PedidoStore *get(int row) const;
+
+signals:
+    void countChanged();
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    void acompanhar(int first, int last);
+    void reacompanhar();
+    void soltar(QObject *pedido);
+
+    ObjectListModel *m_pedidos;
+    // One status connection per listed order.
+    QHash<QObject *, QMetaObject::Connection> m_conexoes;
+};
