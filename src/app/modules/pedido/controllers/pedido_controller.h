@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QProperty>
+#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -143,8 +144,9 @@ private:
     VinculacaoStore *m_vinculacao;
     ObjectListModel *m_pedidos;
     PedidosFiltradosModel *m_pedidosFiltrados;
-    // Status changes still running per store.
+    // Status changes still running per store, and the departed stores they keep alive.
     QHash<PedidoStore *, int> m_emUso;
+    QSet<PedidoStore *> m_descartados;
     bool m_disposed = false;
 
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(PedidoController, bool, m_loading, false,

@@ -31,11 +31,16 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
-    void acompanhar(int first, int last);
-    void reacompanhar();
+    struct Acompanhamento {
+        QMetaObject::Connection conexao;
+        int linhas = 0;
+    };
+    void acompanhar(QObject *pedido);
     void soltar(QObject *pedido);
 
     ObjectListModel *m_pedidos;
-    // One status connection per listed order.
-    QHash<QObject *, QMetaObject::Connection> m_conexoes;
+    // What each row of the list held when last seen: a replaced row is known only after the fact.
+    QList<QObject *> m_linhas;
+    // One status connection per listed order, however many rows hold it.
+    QHash<QObject *, Acompanhamento> m_acompanhados;
 };
