@@ -24,7 +24,7 @@ Rectangle {
         onTriggered: {
             if (!page.controller)
                 return
-            page.controller.abrir().then(function () {
+            page.controller.abrirFromQml().then(function () {
                 servidor.text = page.vinculacao.host || ""
                 porta.text = page.vinculacao.porta || ""
             })
@@ -117,7 +117,7 @@ Rectangle {
                         ToolTip.visible: hovered
                         ToolTip.text: "Desvincular"
                         contentItem: Icon { name: "link_off"; color: "white" }
-                        onClicked: page.controller.desvincularComConfirmacao()
+                        onClicked: page.controller.desvincularFromQml()
                     }
                 }
             }
@@ -221,7 +221,7 @@ Rectangle {
                                 font.weight: Font.Medium
                             }
                         }
-                        onClicked: page.controller.testarConexaoComAviso()
+                        onClicked: page.controller.testarConexaoFromQml()
                     }
                     Button {
                         objectName: "salvar"
@@ -244,7 +244,7 @@ Rectangle {
                             if (ConfiguracaoController.validarCampo(servidor.text) !== ""
                                     || ConfiguracaoController.validarCampo(porta.text) !== "")
                                 return
-                            page.controller.salvarComAviso(page.homeController)
+                            page.controller.salvarFromQml(page.homeController)
                         }
                     }
                 }

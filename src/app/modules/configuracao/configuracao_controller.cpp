@@ -106,71 +106,60 @@ QCoro::Task<> ConfiguracaoController::desvincular() {
     co_await navigate(QStringLiteral("/"));
 }
 
-QCoro::QmlTask ConfiguracaoController::abrir() {
-    return [](QPointer<ConfiguracaoController> self) -> QCoro::Task<> {
-        try {
-            co_await self->load();
-        } catch (...) {
-            // The screen shows the empty pairing; the reason goes to the console only.
-            ErrorHandler::instance()->report(std::current_exception(),
-                                             QStringLiteral("Configurações"));
-        }
-    }(this);
+QCoro::Task<> ConfiguracaoController::abrir() {
+    try {
+        co_await load();
+    } catch (...) {
+        // The screen shows the empty pairing; the reason goes to the console only.
+        ErrorHandler::instance()->report(std::current_exception(), QStringLiteral("Configurações"));
+    }
 }
 
-QCoro::QmlTask ConfiguracaoController::testarConexaoComAviso() {
-    return [](QPointer<ConfiguracaoController> self) -> QCoro::Task<> {
-        DialogService *dialogs = DialogService::instance();
-        std::optional<QString> failure;
-        bool ok = false;
-        try {
-            ok = co_await self->testarConexao();
-        } catch (...) {
-            failure = errorText(std::current_exception());
-        }
-        if (failure)
-            co_await dialogs->showErrorDialog(
-                QStringLiteral("Não foi possível conectar ao servidor.\nErro: ") + *failure,
-                captureStackTrace());
-        else if (ok)
-            co_await dialogs->showSuccessDialog(QStringLiteral("Conexão realizada com sucesso."));
-        else
-            co_await dialogs->showErrorDialog(
-                QStringLiteral("Não foi possível conectar ao servidor."), captureStackTrace());
-    }(this);
+QCoro::Task<> ConfiguracaoController::testarConexaoComAviso() {
+    DialogService *dialogs = DialogService::instance();
+    std::optional<QString> failure;
+    bool ok = false;
+    try {
+        ok = co_await testarConexao();
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (failure)
+        co_await dialogs->showErrorDialog(
+            QStringLiteral("Não foi possível conectar ao servidor.\nErro: ") + *failure,
+            captureStackTrace());
+    else if (ok)
+        co_await dialogs->showSuccessDialog(QStringLiteral("Conexão realizada com sucesso."));
+    else
+        co_await dialogs->showErrorDialog(QStringLiteral("Não foi possível conectar ao servidor."),
+                                          captureStackTrace());
 }
 
-QCoro::QmlTask ConfiguracaoController::salvarComAviso(HomeController *home) {
-    return
-        [](QPointer<ConfiguracaoController> self, QPointer<HomeController> home) -> QCoro::Task<> {
-            DialogService *dialogs = DialogService::instance();
-            std::optional<QString> failure;
-            QString stack;
-            try {
-                co_await self->save();
-                if (home)
-                    home->setFormChanged(false);
-            } catch (...) {
-                failure = errorText(std::current_exception());
-                stack = errorStackTrace(std::current_exception());
-            }
-            if (failure)
-                co_await dialogs->showErrorDialog(
-                    QStringLiteral("Não foi possível salvar as configurações.\nErro: ") + *failure,
-                    stack);
-            else
-                co_await dialogs->showSuccessDialog(
-                    QStringLiteral("Configurações salvas com sucesso."));
-        }(this, home);
+QCoro::Task<> ConfiguracaoController::salvarComAviso(QPointer<HomeController> home) {
+    DialogService *dialogs = DialogService::instance();
+    std::optional<QString> failure;
+    QString stack;
+    try {
+        co_await save();
+        if (home)
+            home->setFormChanged(false);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+        stack = errorStackTrace(std::current_exception());
+    }
+    if (failure)
+        co_await dialogs->showErrorDialog(
+            QStringLiteral("Não foi possível salvar as configurações.\nErro: ") + *failure, stack);
+    else
+        co_await dialogs->showSuccessDialog(QStringLiteral("Configurações salvas com sucesso."));
 }
 
-QCoro::QmlTask ConfiguracaoController::desvincularComConfirmacao() {
-    return [](QPointer<ConfiguracaoController> self) -> QCoro::Task<> {
-        const bool sim = co_await DialogService::instance()->showConfirmBottomSheet(
-            QStringLiteral("Deseja desvincular o aplicativo?"), QStringLiteral("Desvincular"));
-        if (sim && self)
-            co_await self->desvincular();
-    }(this);
+QCoro::Task<> ConfiguracaoController::desvincularComConfirmacao() {
+    const QPointer<ConfiguracaoController> self = this;
+    const bool sim = co_await DialogService::instance()->showConfirmBottomSheet(
+        QStringLiteral("Deseja desvincular o aplicativo?"), QStringLiteral("Desvincular"));
+    if (sim && self)
+        co_await desvincular();
 }
 
 QString ConfiguracaoController::validarCampo(const QString &value) {

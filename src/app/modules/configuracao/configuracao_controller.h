@@ -57,12 +57,16 @@ public:
     QCoro::Task<bool> testarConexao();
     QCoro::Task<> desvincular();
 
-    // What the screen's buttons do: the operation, then the dialogs the screen shows.
-    Q_INVOKABLE QCoro::QmlTask abrir();
-    Q_INVOKABLE QCoro::QmlTask testarConexaoComAviso();
+    // What the screen's buttons do: the operation, then the dialogs the screen shows. None fails.
+    QCoro::Task<> abrir();
+    QCoro::Task<> testarConexaoComAviso();
     // A successful save also clears the home frame's unsaved-changes mark.
-    Q_INVOKABLE QCoro::QmlTask salvarComAviso(HomeController *home);
-    Q_INVOKABLE QCoro::QmlTask desvincularComConfirmacao();
+    QCoro::Task<> salvarComAviso(QPointer<HomeController> home);
+    QCoro::Task<> desvincularComConfirmacao();
+    Q_INVOKABLE QCoro::QmlTask abrirFromQml() { return abrir(); }
+    Q_INVOKABLE QCoro::QmlTask testarConexaoFromQml() { return testarConexaoComAviso(); }
+    Q_INVOKABLE QCoro::QmlTask salvarFromQml(HomeController *home) { return salvarComAviso(home); }
+    Q_INVOKABLE QCoro::QmlTask desvincularFromQml() { return desvincularComConfirmacao(); }
     Q_INVOKABLE void setHost(const QString &host);
     Q_INVOKABLE void setPorta(const QString &porta);
     // The server and port fields accept any non-empty text; blanks are the save's business.
