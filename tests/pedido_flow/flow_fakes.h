@@ -15,8 +15,14 @@ public:
     std::optional<VinculacaoEntity> armazenada;
     QList<VinculacaoEntity> removidas;
     bool falharRemocao = false;
+    bool falharLeitura = false;
 
-    QCoro::Task<std::optional<VinculacaoEntity>> getFirst() override { co_return armazenada; }
+    // Copies: QCoro moves from a non-const lvalue handed to co_return.
+    QCoro::Task<std::optional<VinculacaoEntity>> getFirst() override {
+        if (falharLeitura)
+            throw AppException(QStringLiteral("Falha ao ler a vinculação."));
+        co_return std::optional<VinculacaoEntity>(armazenada);
+    }
     QCoro::Task<VinculacaoEntity> saveOrUpdate(VinculacaoEntity record) override {
         armazenada = record;
         co_return record;
@@ -72,7 +78,7 @@ public:
         vinculacoesBuscadas.append(vinculacao);
         if (falhaGetAll)
             throw AppException(*falhaGetAll);
-        co_return pedidos;
+        co_return QList<PedidoEntity>(pedidos);
     }
     QCoro::Task<> monitorarPedidos(OnPedidosAlterados alterados, OnReconectado reconectado,
                                    OnPedidoRemovido removido, VinculacaoEntity) override {
