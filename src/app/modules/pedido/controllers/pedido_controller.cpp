@@ -13,7 +13,6 @@
 #include "utils/extensions/iterable_extension.h"
 
 #include <QDebug>
-#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -187,25 +186,42 @@ void PedidoController::_onPedidosAlterados(const QList<PedidoEntity> &registros)
     if (m_disposed || registros.isEmpty())
         return;
 
-    // Decided on the board as it was: any batch code not held yet, whatever its service.
-    QSet<QString> codigos;
-    for (const QObject *objeto : m_pedidos->objects())
-        codigos.insert(static_cast<const PedidoStore *>(objeto)->codigoPedidoItem());
-    const bool novo = std::any_of(registros.cbegin(), registros.cend(), [&](const PedidoEntity &p) {
-        return !codigos.contains(p.codigoPedido);
-    });
+    // Decided on the board as it was: any batch code not held yet, whatever its service. A notice
+    // carries a handful of orders and the board hundreds, so the few codes are looked up in one
+    // pass over the board instead of indexing the board.
+    QStringList pendentes;
+    for (const PedidoEntity &registro : registros) {
+        if (!pendentes.contains(registro.codigoPedido))
+            pendentes.append(registro.codigoPedido);
+    }
+    for (const QObject *objeto : m_pedidos->objects()) {
+        if (pendentes.removeOne(static_cast<const PedidoStore *>(objeto)->codigoPedidoItem()) &&
+            pendentes.isEmpty())
+            break;
+    }
+    const bool novo = !pendentes.isEmpty();
 
     // The on-premises source always sends every current batch of a service it reports, so a
     // batch it left out is gone.
     if (m_vinculacao->isQuastel()) {
-        QHash<QString, QSet<QString>> enviados;
-        for (const PedidoEntity &registro : registros)
-            enviados[registro.externalId].insert(registro.codigoPedido);
+        QList<std::pair<QString, QStringList>> enviados;
+        for (const PedidoEntity &registro : registros) {
+            const auto atendimento =
+                std::find_if(enviados.begin(), enviados.end(),
+                             [&](const auto &par) { return par.first == registro.externalId; });
+            if (atendimento == enviados.end())
+                enviados.append({registro.externalId, {registro.codigoPedido}});
+            else
+                atendimento->second.append(registro.codigoPedido);
+        }
         for (int row = m_pedidos->count() - 1; row >= 0; --row) {
             auto *pedido = static_cast<PedidoStore *>(m_pedidos->get(row));
-            const auto codigosDoAtendimento = enviados.constFind(pedido->externalId());
-            if (codigosDoAtendimento != enviados.cend() &&
-                !codigosDoAtendimento->contains(pedido->codigoPedidoItem())) {
+            const QString externalId = pedido->externalId();
+            const auto atendimento =
+                std::find_if(enviados.cbegin(), enviados.cend(),
+                             [&](const auto &par) { return par.first == externalId; });
+            if (atendimento != enviados.cend() &&
+                !atendimento->second.contains(pedido->codigoPedidoItem())) {
                 m_pedidos->removeAt(row);
                 _descartar(pedido);
             }

@@ -62,7 +62,8 @@ QCoro::Task<std::shared_ptr<PedidoHub>> PedidoService::_aguardarHub() {
         co_await qCoro(this, &PedidoService::prontoChanged);
     if (m_falha)
         std::rethrow_exception(m_falha);
-    co_return m_hub;
+    // A copy: QCoro moves from a non-const lvalue handed to co_return.
+    co_return std::shared_ptr<PedidoHub>(m_hub);
 }
 
 void PedidoService::_validaStatusConexao() const {
