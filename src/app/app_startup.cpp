@@ -10,6 +10,7 @@
 #include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
 
+#include <QCoroQml>
 #include <QCoroTask>
 #include <QDebug>
 #include <QDir>
@@ -77,6 +78,7 @@ int AppStartup::run(int argc, char *argv[]) {
     auto windowService = std::make_shared<LateWindowService>();
     Router router(std::make_shared<AppModule>(windowService));
 
+    QCoro::Qml::registerTypes();
     QQmlApplicationEngine engine;
     // Our modules are compiled into the resources under ":/<URI>".
     engine.addImportPath(QStringLiteral("qrc:/"));
