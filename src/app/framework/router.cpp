@@ -1,5 +1,7 @@
 #include "router.h"
 
+#include <QDebug>
+
 #include "utils/core/error_handler.h"
 
 #include <QPointer>
@@ -262,8 +264,10 @@ void Router::settle(std::vector<Entry> removed, const QVariant &result) {
     const QString previous = m_path;
     m_path = m_stack.empty() ? QStringLiteral("/") : m_stack.back().path;
     emit stackChanged();
-    if (m_path != previous)
+    if (m_path != previous) {
+        qInfo().noquote() << "Rota:" << m_path;
         emit pathChanged();
+    }
     for (const std::shared_ptr<PushResult> &pending : results)
         pending->complete(result);
 }

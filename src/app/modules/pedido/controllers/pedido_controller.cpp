@@ -155,6 +155,7 @@ QCoro::Task<> PedidoController::_buscarPedidos() {
     for (QObject *pedido : anteriores)
         _descartar(static_cast<PedidoStore *>(pedido));
     _contarPedidos();
+    qInfo().noquote() << "Pedidos carregados:" << m_pedidos->count();
 }
 
 void PedidoController::_monitorarPedidos() {
