@@ -149,6 +149,7 @@ FocusScope {
                     visible: controller.etapa === 1
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: 32
+                    Layout.fillWidth: false
                     Layout.preferredWidth: Math.min(350, content.width)
                     spacing: 16
 
@@ -296,6 +297,7 @@ FocusScope {
 
                     visible: controller.etapa !== 1
                     Layout.alignment: Qt.AlignHCenter
+                    Layout.fillWidth: false
                     Layout.topMargin: 32
                     columns: wide ? 2 : 1
                     columnSpacing: 16
