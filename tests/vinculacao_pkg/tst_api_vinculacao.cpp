@@ -162,6 +162,25 @@ private slots:
         QCOMPARE(server.conexoesAceitas(), 1);
     }
 
+    void secondRequestWhileConnectingSharesTheConnection() {
+        FakeClock clock;
+        const QByteArray chave = PairingSettings::chaveAleatoria();
+        PairingTestServer server(chave);
+        PairingSettings settings(server.baseUrl(), chave);
+        ApiVinculacao api;
+        Recebido recebido;
+
+        const auto primeira = iniciar(vincular(api, recebido));
+        const auto segunda = iniciar(vincular(api, recebido));
+
+        QTRY_VERIFY(primeira->concluido && segunda->concluido);
+        QCOMPARE(primeira->erro, QString());
+        QCOMPARE(segunda->erro, QString());
+        QTRY_COMPARE(recebido.codigos.size(), 1);
+        QCOMPARE(server.handshakes().size(), 1);
+        QVERIFY(server.mensagens().isEmpty());
+    }
+
     void pairingClosesTheSocketAndStopsThePing() {
         FakeClock clock;
         const QByteArray chave = PairingSettings::chaveAleatoria();

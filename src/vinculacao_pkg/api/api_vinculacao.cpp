@@ -209,6 +209,7 @@ QCoro::Task<> ApiVinculacao::aguardarAbertura(QPointer<AberturaCanal> abertura) 
 
 void ApiVinculacao::fecharWebSocket() {
     m_ping.reset();
+    m_abertura = nullptr;
     QWebSocket *canal = std::exchange(m_canal, nullptr);
     if (!canal)
         return;

@@ -106,6 +106,9 @@ Item {
             verify(findChild(page, "primeiraEtapa").visible)
             compare(findChild(page, "documentoField").text, "529.982.247-25")
             verify(!findChild(page, "documentoErro").visible)
+            // Still listening: Enter tries again.
+            keyClick(Qt.Key_Return)
+            tryCompare(test, "errorCount", 2)
         }
 
         function test_testCompanyReachesStepTwo() {

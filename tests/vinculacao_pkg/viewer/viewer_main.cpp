@@ -1,6 +1,7 @@
 // Shows the pairing screen as the application does, for eyeballing and screenshots under Xvfb.
 // Not a test. `--etapa 2` connects to a local test service that sends a code; `--erro` submits an
-// invalid document; `--falha` points at a closed port so the error dialog opens.
+// invalid document; `--falha` points at a closed port so the error dialog opens; `--lento` at a
+// server that never answers; `--size WxH` sets the window.
 #include "../pairing_fixture.h"
 #include "pairing_test_server.h"
 
@@ -30,6 +31,8 @@ int main(int argc, char *argv[]) {
                         args.value(args.indexOf(QStringLiteral("--etapa")) + 1) == "2";
     const bool erro = args.contains(QStringLiteral("--erro"));
     const bool falha = args.contains(QStringLiteral("--falha"));
+    // Connects to a server that never answers: the button keeps its spinner for 20 seconds.
+    const bool lento = args.contains(QStringLiteral("--lento"));
     const qsizetype at = args.indexOf(QStringLiteral("--size"));
     const QStringList size =
         (at >= 0 ? args.value(at + 1) : QStringLiteral("1920x1080")).split('x');
@@ -39,10 +42,12 @@ int main(int argc, char *argv[]) {
     server.setCodigoAoConectar(false);
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
-    PairingSettings settings(falha ? QStringLiteral("ws://127.0.0.1:%1").arg(probe.serverPort())
-                                   : server.baseUrl(),
+    PairingSettings settings(falha || lento
+                                 ? QStringLiteral("ws://127.0.0.1:%1").arg(probe.serverPort())
+                                 : server.baseUrl(),
                              chave);
-    probe.close();
+    if (!lento)
+        probe.close();
     QObject::connect(&server, &PairingTestServer::conectado, &server, [&server] {
         server.enviarCodigo(QStringLiteral("482913"),
                             QDateTime::currentDateTime().addSecs(120).toString(Qt::ISODate));
@@ -69,7 +74,7 @@ ApplicationWindow {
     QObject *page = engine.rootObjects().first()->findChild<QObject *>(QStringLiteral("page"));
     QObject *field = page->findChild<QObject *>(QStringLiteral("documentoField"));
     QTimer::singleShot(300, page, [=] {
-        if (etapa2 || falha) {
+        if (etapa2 || falha || lento) {
             field->setProperty("text", QStringLiteral("529.982.247-25"));
             QMetaObject::invokeMethod(page, "vincular");
         } else if (erro) {
