@@ -91,32 +91,37 @@ FocusScope {
         }
     }
 
-    Flickable {
-        id: scroller
+    // Full width, centred, as tall as its content allows; the content scrolls inside its margins
+    // when the window is too low.
+    Rectangle {
+        id: panel
 
-        anchors.fill: parent
-        contentWidth: width
-        contentHeight: Math.max(height, panel.height)
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
+        objectName: "vinculacaoPanel"
+        width: root.width
+        height: Math.min(root.height, content.implicitHeight + 80)
+        anchors.centerIn: parent
+        color: Qt.rgba(1, 1, 1, 0.8)
 
-        ScrollBar.vertical: ScrollBar {}
+        Flickable {
+            id: scroller
 
-        Rectangle {
-            id: panel
+            objectName: "vinculacaoScroller"
+            anchors.fill: parent
+            anchors.leftMargin: 32
+            anchors.rightMargin: 32
+            anchors.topMargin: 40
+            anchors.bottomMargin: 40
+            contentWidth: width
+            contentHeight: content.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
 
-            objectName: "vinculacaoPanel"
-            width: scroller.width
-            height: content.implicitHeight + 80
-            y: Math.max(0, (scroller.height - height) / 2)
-            color: Qt.rgba(1, 1, 1, 0.8)
+            ScrollBar.vertical: ScrollBar {}
 
             ColumnLayout {
                 id: content
 
-                x: 32
-                y: 40
-                width: panel.width - 64
+                width: scroller.width
                 spacing: 0
 
                 Image {

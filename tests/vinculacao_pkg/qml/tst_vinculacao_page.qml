@@ -20,6 +20,13 @@ Item {
         }
     }
 
+    Item {
+        id: lowWindow
+
+        width: 800
+        height: 300
+    }
+
     Component {
         id: handlerComponent
 
@@ -42,8 +49,8 @@ Item {
             handler = createTemporaryObject(handlerComponent, test)
         }
 
-        function createPage() {
-            const page = createTemporaryObject(pageComponent, window, {
+        function createPage(parentItem) {
+            const page = createTemporaryObject(pageComponent, parentItem || window, {
                 vinculacaoHandler: handler,
                 errorHandler: function (message, stackTrace) {
                     test.errorCount += 1
@@ -143,6 +150,15 @@ Item {
             compare(panel.width, window.width)
             verify(panel.height < window.height)
             compare(panel.y, (window.height - panel.height) / 2)
+        }
+
+        function test_lowWindowScrollsInsideThePanel() {
+            const page = createPage(lowWindow)
+            const panel = findChild(page, "vinculacaoPanel")
+            compare(panel.height, lowWindow.height)
+            const scroller = findChild(page, "vinculacaoScroller")
+            compare(scroller.height, lowWindow.height - 80)
+            verify(scroller.contentHeight > scroller.height)
         }
     }
 }
