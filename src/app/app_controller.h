@@ -54,6 +54,8 @@ signals:
     void statusConexaoChanged();
     void statusConexaoDescricaoChanged();
     void statusConexaoCorChanged();
+    // Whoever shows a snack bar hides it (the drawer asks when it changes screens).
+    void esconderSnackBar();
 
 private:
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(AppController, bool, m_drawerOpened, false,

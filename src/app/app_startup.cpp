@@ -1,16 +1,26 @@
 #include "app_startup.h"
 
+#include "app/app_module.h"
+#include "app/framework/router.h"
+#include "app/guarded_application.h"
+#include "app/shared/classes/shortcut_manager_custom.h"
+#include "app/shared/classes/window_service.h"
+#include "app/shared/database/local/database_local.h"
+#include "app/shared/widgets/dialog_service.h"
+#include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
 
+#include <QCoroQml>
+#include <QCoroTask>
 #include <QDebug>
 #include <QDir>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
-#include <QTimer>
+#include <QQuickWindow>
+#include <sqlite3.h>
 
 namespace {
 // Fonts fetched by the setup script; without them Qt picks a system sans font and the filled icon
@@ -25,10 +35,23 @@ void loadFonts() {
     font.setStyleHint(QFont::SansSerif);
     QGuiApplication::setFont(font);
 }
+
+// The window exists only once QML has built it; full-screen requests before that are dropped.
+class LateWindowService final : public WindowService {
+public:
+    void setWindow(QWindow *window) { m_window = std::make_unique<QWindowService>(window); }
+    void setFullScreen(bool fullScreen) override {
+        if (m_window)
+            m_window->setFullScreen(fullScreen);
+    }
+
+private:
+    std::unique_ptr<QWindowService> m_window;
+};
 } // namespace
 
 int AppStartup::run(int argc, char *argv[]) {
-    QGuiApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tavrik"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tavrik"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TAVRIK_VERSION));
@@ -38,7 +61,27 @@ int AppStartup::run(int argc, char *argv[]) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     loadFonts();
 
+    sqlite3_initialize();
+    // The only wait before the screens: the local database. Without it nothing can work, so the
+    // program says why and ends instead of showing a window that can never leave its first screen.
+    try {
+        QCoro::waitFor(DatabaseLocal().getDb());
+    } catch (...) {
+        ErrorHandler::instance()->report(std::current_exception(),
+                                         QStringLiteral("Banco de dados local"));
+        qCritical().noquote()
+            << "Não foi possível abrir o banco de dados local:"
+            << errorText(std::current_exception()).remove(QStringLiteral("Exception: "));
+        return 1;
+    }
+
+    auto windowService = std::make_shared<LateWindowService>();
+    Router router(std::make_shared<AppModule>(windowService));
+
+    QCoro::Qml::registerTypes();
     QQmlApplicationEngine engine;
+    // Our modules are compiled into the resources under ":/<URI>".
+    engine.addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreated, &app,
         [](QObject *object, const QUrl &) {
@@ -46,6 +89,17 @@ int AppStartup::run(int argc, char *argv[]) {
                 QCoreApplication::exit(1);
         },
         Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Tavrik/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/Tavrik/AppWidget.qml")));
+    auto *window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (!window)
+        return 1;
+    windowService->setWindow(window);
+    ShortcutManagerCustom shortcuts(
+        windowService.get(), [](const QString &) { DialogService::instance()->showToast(); });
+    window->installEventFilter(&shortcuts);
+
+    fireAndForget(router.navigate(QStringLiteral("/")), QStringLiteral("Início"));
     return QGuiApplication::exec();
 }

@@ -18,7 +18,7 @@ public:
     using Navegar = std::function<QCoro::Task<>(QString path)>;
     using Telemetria = std::function<void(const VinculacaoEntity &vinculacao)>;
 
-    // Navigates with the application's router.
+    // Navigates with the application's router and reports to the usage events.
     VinculacaoConclusaoHandler(std::shared_ptr<IVinculacaoService> service,
                                std::shared_ptr<Router> router);
     VinculacaoConclusaoHandler(std::shared_ptr<IVinculacaoService> service, Navegar navegar,

@@ -1,9 +1,0 @@
-import QtQuick
-import QtQuick.Controls
-
-ApplicationWindow {
-    width: 1280
-    height: 800
-    visible: true
-    title: "Tavrik"
-}

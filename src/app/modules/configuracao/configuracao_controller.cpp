@@ -1,0 +1,167 @@
+#include "configuracao_controller.h"
+
+#include "app/framework/router.h"
+#include "app/modules/home/home_controller.h"
+#include "app/shared/hubs/pedido/pedido_hub.h"
+#include "app/shared/utils/coleta_dados/coleta_dados_utils.h"
+#include "app/shared/widgets/dialog_service.h"
+#include "utils/core/app_exception.h"
+#include "utils/core/error_handler.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+namespace {
+// Clears a busy flag however the operation ends.
+template <typename Property> struct BusyFlag {
+    QPointer<QObject> owner;
+    Property *flag;
+    BusyFlag(QObject *o, Property *f) : owner(o), flag(f) { *flag = true; }
+    ~BusyFlag() {
+        if (owner)
+            *flag = false;
+    }
+};
+
+QString versionWithoutBuild() {
+    QString version = QCoreApplication::applicationVersion();
+    return version.left(version.indexOf(u'+'));
+}
+} // namespace
+
+ConfiguracaoController::ConfiguracaoController(
+    std::shared_ptr<IVinculacaoService> vinculacaoService, CriarHub criarHub, QObject *parent)
+    : QObject(parent), m_vinculacaoService(std::move(vinculacaoService)),
+      m_criarHub(std::move(criarHub)), m_navigate([](QString target) -> QCoro::Task<> {
+          if (Router *router = Router::current())
+              co_await router->navigate(std::move(target));
+      }),
+      m_vinculacao(VinculacaoStoreFactory::novo(this)) {}
+
+ConfiguracaoController::~ConfiguracaoController() {
+    qDebug().noquote() << "Dispose ConfiguracaoController";
+}
+
+std::shared_ptr<ConfiguracaoController> ConfiguracaoController::create(Injector &injector) {
+    // The module (and so the container) stays bound while its screen can test a connection.
+    return std::make_shared<ConfiguracaoController>(
+        injector.get<IVinculacaoService>(),
+        [&injector] { return PedidoHub::newInstance(injector); });
+}
+
+void ConfiguracaoController::setHost(const QString &host) {
+    m_vinculacao->setHost(host);
+}
+void ConfiguracaoController::setPorta(const QString &porta) {
+    m_vinculacao->setPorta(porta);
+}
+
+QCoro::Task<> ConfiguracaoController::load() {
+    const QPointer<ConfiguracaoController> self = this;
+    BusyFlag busy(this, &m_loading);
+    const std::optional<VinculacaoEntity> stored = co_await m_vinculacaoService->getFirst();
+    if (!self)
+        co_return;
+    m_versaoApp = versionWithoutBuild();
+    if (stored) {
+        VinculacaoStore *previous = m_vinculacao;
+        m_vinculacao = VinculacaoStoreFactory::fromEntity(*stored, this);
+        emit vinculacaoChanged();
+        previous->deleteLater();
+    }
+}
+
+QCoro::Task<> ConfiguracaoController::save() {
+    BusyFlag busy(this, &m_salvando);
+    co_await m_vinculacaoService->saveOrUpdate(m_vinculacao->toEntity());
+}
+
+QCoro::Task<bool> ConfiguracaoController::testarConexao() {
+    BusyFlag busy(this, &m_testandoConexao);
+    const VinculacaoEntity editada = m_vinculacao->toEntity();
+    const std::shared_ptr<PedidoHub> hub = co_await m_criarHub();
+    std::exception_ptr failure;
+    bool ok = false;
+    try {
+        ok = co_await hub->testarConexao(editada);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The source served this one test: release its connections.
+    try {
+        co_await hub->dispose();
+    } catch (...) {
+        ErrorHandler::instance()->report(std::current_exception(), QStringLiteral("Configurações"));
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return ok;
+}
+
+QCoro::Task<> ConfiguracaoController::desvincular() {
+    const Navigate navigate = m_navigate;
+    const VinculacaoEntity removida =
+        co_await m_vinculacaoService->remove(m_vinculacao->toEntity());
+    ColetaDadosUtils::desvinculacao(removida);
+    co_await navigate(QStringLiteral("/"));
+}
+
+QCoro::Task<> ConfiguracaoController::abrir() {
+    try {
+        co_await load();
+    } catch (...) {
+        // The screen shows the empty pairing; the reason goes to the console only.
+        ErrorHandler::instance()->report(std::current_exception(), QStringLiteral("Configurações"));
+    }
+}
+
+QCoro::Task<> ConfiguracaoController::testarConexaoComAviso() {
+    DialogService *dialogs = DialogService::instance();
+    std::optional<QString> failure;
+    bool ok = false;
+    try {
+        ok = co_await testarConexao();
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (failure)
+        co_await dialogs->showErrorDialog(
+            QStringLiteral("Não foi possível conectar ao servidor.\nErro: ") + *failure,
+            captureStackTrace());
+    else if (ok)
+        co_await dialogs->showSuccessDialog(QStringLiteral("Conexão realizada com sucesso."));
+    else
+        co_await dialogs->showErrorDialog(QStringLiteral("Não foi possível conectar ao servidor."),
+                                          captureStackTrace());
+}
+
+QCoro::Task<> ConfiguracaoController::salvarComAviso(QPointer<HomeController> home) {
+    DialogService *dialogs = DialogService::instance();
+    std::optional<QString> failure;
+    QString stack;
+    try {
+        co_await save();
+        if (home)
+            home->setFormChanged(false);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+        stack = errorStackTrace(std::current_exception());
+    }
+    if (failure)
+        co_await dialogs->showErrorDialog(
+            QStringLiteral("Não foi possível salvar as configurações.\nErro: ") + *failure, stack);
+    else
+        co_await dialogs->showSuccessDialog(QStringLiteral("Configurações salvas com sucesso."));
+}
+
+QCoro::Task<> ConfiguracaoController::desvincularComConfirmacao() {
+    const QPointer<ConfiguracaoController> self = this;
+    const bool sim = co_await DialogService::instance()->showConfirmBottomSheet(
+        QStringLiteral("Deseja desvincular o aplicativo?"), QStringLiteral("Desvincular"));
+    if (sim && self)
+        co_await desvincular();
+}
+
+QString ConfiguracaoController::validarCampo(const QString &value) {
+    return value.isEmpty() ? QStringLiteral("* Campo obrigatório") : QString();
+}

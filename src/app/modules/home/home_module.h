@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/framework/module.h"
+#include "app/framework/route_table.h"
+#include "app/modules/configuracao/configuracao_module.h"
+#include "app/modules/pedido/pedido_module.h"
+#include "app/modules/pedido/submodules/pedido_finalizado/pedido_finalizado_module.h"
+#include "app/shared/hubs/pedido/pedido_hub_mock.h"
+#include "home_controller.h"
+
+class HomeModule : public Module {
+public:
+    void binds(Binds &binds) override {
+        binds.factory<PedidoHubMock>(construct<PedidoHubMock>);
+        binds.singleton<HomeController>(construct<HomeController, IVinculacaoService>);
+    }
+    void routes(RouteBuilder &routes) override {
+        const auto fade = RouteContext::Transition::Fade;
+        routes.child(QStringLiteral("/"), PageRef::fromType(QStringLiteral("HomePage")))
+            .children([fade](RouteBuilder &inner) {
+                inner.module(QStringLiteral("/pedido"), std::make_shared<PedidoModule>())
+                    .transition(fade, 200);
+                inner
+                    .module(QStringLiteral("/configuracao"), std::make_shared<ConfiguracaoModule>())
+                    .transition(fade, 200);
+                inner
+                    .module(QStringLiteral("/pedido_finalizado"),
+                            std::make_shared<PedidoFinalizadoModule>())
+                    .transition(fade, 200);
+            });
+        routes.module(QStringLiteral("/config_error"), std::make_shared<ConfiguracaoModule>());
+    }
+};

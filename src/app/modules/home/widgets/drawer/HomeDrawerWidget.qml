@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavrik
+
+// The side menu: slides open to 300 wide; its content appears once it is fully open.
+Rectangle {
+    id: drawer
+
+    property string nomeEmpresa
+    property HomeController homeController: null
+
+    readonly property HomeDrawerController controller: HomeDrawerController {
+        homeController: drawer.homeController
+    }
+
+    color: AppTheme.drawerBackground
+    clip: true
+    implicitWidth: AppController.drawerOpened ? AppTheme.drawerWidth : 0
+    width: implicitWidth
+
+    Behavior on implicitWidth {
+        NumberAnimation {
+            id: slide
+            duration: 100
+            onRunningChanged: {
+                if (!running)
+                    AppController.setMostrarConteudoDrawer(AppController.drawerOpened)
+            }
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "drawerContent"
+        width: AppTheme.drawerWidth
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        visible: AppController.mostrarConteudoDrawer
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        model: visible ? drawer.controller.itens : []
+
+        header: ColumnLayout {
+            width: list.width
+            spacing: 0
+
+            ToolButton {
+                objectName: "fecharDrawer"
+                Layout.alignment: Qt.AlignLeft
+                ToolTip.visible: hovered
+                ToolTip.text: "Fechar"
+                contentItem: Icon { name: "close" }
+                onClicked: AppController.setDrawerOpened(false)
+            }
+            Image {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 64
+                Layout.preferredHeight: 64
+                sourceSize: Qt.size(64, 64)
+                source: "qrc:/assets/images/svg/logo_app.svg"
+            }
+            Item { Layout.preferredHeight: 4 }
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.maximumWidth: list.width - 16
+                implicitWidth: empresa.implicitWidth + 16
+                implicitHeight: empresa.implicitHeight + 4
+                width: Math.min(implicitWidth, list.width - 16)
+                radius: 8
+                color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.2)
+
+                Text {
+                    id: empresa
+                    objectName: "nomeEmpresa"
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 8
+                    anchors.topMargin: 2
+                    anchors.bottomMargin: 2
+                    text: TextUtils.useCorrectEllipsis(drawer.nomeEmpresa)
+                    color: AppTheme.primary
+                    font.family: AppTheme.fontFamily
+                    font.weight: Font.Medium
+                    font.pixelSize: AppTheme.bodyMediumSize
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    wrapMode: Text.WrapAnywhere
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+            Item { Layout.preferredHeight: 8 }
+        }
+
+        delegate: ItemDelegate {
+            id: tile
+            required property HomeDrawerItem modelData
+            objectName: "drawerItem_" + modelData.title
+            width: list.width
+            height: 56
+            padding: 0
+            highlighted: modelData.selecionado
+            onClicked: drawer.controller.escolherFromQml(modelData)
+
+            contentItem: RowLayout {
+                spacing: 0
+                Item {
+                    Layout.preferredWidth: 48
+                    Layout.fillHeight: true
+                    // Only the right-hand corners are round: the left half of a rounded
+                    // rectangle sits outside the clip.
+                    Item {
+                        id: bar
+                        y: 8
+                        height: parent.height - 16
+                        width: tile.modelData.selecionado ? 8 : 0
+                        clip: true
+                        Behavior on width { NumberAnimation { duration: 150 } }
+                        Rectangle {
+                            x: -16
+                            width: parent.width + 16
+                            height: parent.height
+                            radius: 16
+                            color: AppTheme.primary
+                        }
+                    }
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: bar.width + (tile.modelData.selecionado ? 8 : 16)
+                        name: tile.modelData.icon
+                        color: tile.modelData.selecionado ? AppTheme.primary
+                                                          : AppTheme.surfaceVariantForeground
+                    }
+                }
+                Item { Layout.preferredWidth: 16 }
+                Text {
+                    Layout.fillWidth: true
+                    text: tile.modelData.title
+                    color: tile.modelData.selecionado ? AppTheme.primary : AppTheme.surfaceForeground
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: AppTheme.bodyLargeSize
+                    elide: Text.ElideRight
+                }
+            }
+            background: Rectangle {
+                color: tile.down ? Qt.rgba(0, 0, 0, 0.08) : "transparent"
+            }
+        }
+    }
+}

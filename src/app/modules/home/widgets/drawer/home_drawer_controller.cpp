@@ -1,0 +1,54 @@
+#include "home_drawer_controller.h"
+
+#include "app/app_controller.h"
+#include "app/framework/router.h"
+#include "app/modules/home/home_controller.h"
+#include "app/shared/widgets/dialog_service.h"
+
+HomeDrawerItem::HomeDrawerItem(QString icon, QString title, QString rota, bool selecionado,
+                               QObject *parent)
+    : QObject(parent), m_rota(std::move(rota)) {
+    m_icon = std::move(icon);
+    m_title = std::move(title);
+    m_selecionado = selecionado;
+}
+
+HomeDrawerController::HomeDrawerController(QObject *parent)
+    : QObject(parent), m_itens{new HomeDrawerItem(QStringLiteral("receipt_long"),
+                                                  QStringLiteral("Pedidos"),
+                                                  QStringLiteral("../pedido/"), true, this),
+                               new HomeDrawerItem(QStringLiteral("settings"),
+                                                  QStringLiteral("Configurações"),
+                                                  QStringLiteral("../configuracao/"), false, this)},
+      m_navigate([](QString target) -> QCoro::Task<> {
+          if (Router *router = Router::current())
+              co_await router->navigate(std::move(target));
+      }) {}
+
+void HomeDrawerController::setHomeController(HomeController *controller) {
+    if (m_homeController == controller)
+        return;
+    m_homeController = controller;
+    emit homeControllerChanged();
+}
+
+QCoro::Task<> HomeDrawerController::escolher(HomeDrawerItem *item) {
+    const QPointer<HomeDrawerController> self = this;
+    const QPointer<HomeDrawerItem> chosen = item;
+    if (m_homeController && m_homeController->formChanged()) {
+        const bool sair = co_await DialogService::instance()->showConfirmBottomSheet(
+            QStringLiteral("Deseja sair sem salvar as alterações?"), QStringLiteral("Sair"));
+        if (!sair || !self || !chosen)
+            co_return;
+    }
+    if (m_homeController)
+        m_homeController->setFormChanged(false);
+    if (chosen->selecionado())
+        co_return;
+    if (AppController *app = AppController::instance())
+        emit app->esconderSnackBar();
+    for (HomeDrawerItem *entry : std::as_const(m_itens))
+        entry->setSelecionado(false);
+    chosen->setSelecionado(true);
+    co_await m_navigate(chosen->rota());
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "home_drawer_item.h"
+
+#include <QCoroQmlTask>
+#include <QObject>
+#include <QPointer>
+#include <QtQmlIntegration>
+#include <functional>
+
+class HomeController;
+
+// The drawer's entries and what choosing one does: ask before dropping unsaved configuration
+// changes, then select it and open its screen.
+class HomeDrawerController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QList<HomeDrawerItem *> itens READ itens CONSTANT)
+    Q_PROPERTY(HomeController *homeController READ homeController WRITE setHomeController NOTIFY
+                   homeControllerChanged)
+
+public:
+    using Navigate = std::function<QCoro::Task<>(QString)>;
+
+    explicit HomeDrawerController(QObject *parent = nullptr);
+
+    QList<HomeDrawerItem *> itens() const { return m_itens; }
+    HomeController *homeController() const { return m_homeController; }
+    void setHomeController(HomeController *controller);
+    // Tests replace the router's navigate.
+    void setNavigate(Navigate navigate) { m_navigate = std::move(navigate); }
+
+    QCoro::Task<> escolher(HomeDrawerItem *item);
+    Q_INVOKABLE QCoro::QmlTask escolherFromQml(HomeDrawerItem *item) { return escolher(item); }
+
+signals:
+    void homeControllerChanged();
+
+private:
+    QList<HomeDrawerItem *> m_itens;
+    QPointer<HomeController> m_homeController;
+    Navigate m_navigate;
+};

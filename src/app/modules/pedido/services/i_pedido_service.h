@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/shared/hubs/pedido/pedido_hub.h"
+
+#include <QCoroTask>
+
+// The board's access to its order source.
+class IPedidoService {
+public:
+    virtual ~IPedidoService() = default;
+
+    // Waits until the source exists; fails with the reason when it could not be created.
+    virtual QCoro::Task<QList<PedidoEntity>> buscarPedidosAPI(VinculacaoEntity vinculacao) = 0;
+    // Hand the handlers to the source and return at once.
+    virtual void monitorarPedidos(PedidoHub::OnPedidosAlterados onPedidosAlterados,
+                                  PedidoHub::OnReconectado onReconectado,
+                                  PedidoHub::OnPedidoRemovido onPedidoRemovido,
+                                  VinculacaoEntity vinculacao) = 0;
+    virtual void monitorarVinculo(PedidoHub::OnDesvinculado onDesvinculado,
+                                  VinculacaoEntity vinculacao) = 0;
+    // Both writes fail with "Você precisa estar conectado para realizar esta ação." unless the
+    // connection status is conectado; the finish time is sent only with finalizado.
+    virtual QCoro::Task<> alterarStatusProducao(QString codigoPedido,
+                                                std::optional<QDateTime> dataHoraFinalizacao,
+                                                QString idPedidoExterno, QString idPontoImpressao,
+                                                StatusPedidoEnum status) = 0;
+    virtual QCoro::Task<> alterarStatusItens(std::optional<QDateTime> dataHoraFinalizacao,
+                                             QList<ItemPedidoEntity> itens,
+                                             StatusPedidoEnum status) = 0;
+    virtual QCoro::Task<> dispose() = 0;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/framework/module.h"
+#include "app/framework/route_table.h"
+
+class PedidoFinalizadoModule : public Module {
+public:
+    void routes(RouteBuilder &routes) override {
+        routes.child(QStringLiteral("/"), PageRef::fromType(QStringLiteral("EmBrevePage")))
+            .required({QStringLiteral("pedido"), QStringLiteral("statusChangeCallback")})
+            .defaults({{QStringLiteral("titulo"), QStringLiteral("Pedido finalizado")}});
+    }
+};

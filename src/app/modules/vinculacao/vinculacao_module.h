@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/framework/module.h"
+#include "app/framework/route_table.h"
+#include "vinculacao_repository_local.h"
+#include "vinculacao_service.h"
+
+// The pairing record's bindings, borrowed by every module, and the pairing screen.
+class VinculacaoModule : public Module {
+public:
+    void binds(Binds &binds) override {
+        binds.factory<IVinculacaoRepositoryLocal>(construct<VinculacaoRepositoryLocal>);
+        binds.factory<IVinculacaoService>(construct<VinculacaoService, IVinculacaoRepositoryLocal>);
+    }
+    void routes(RouteBuilder &routes) override {
+        routes.child(QStringLiteral("/"), PageRef::fromType(QStringLiteral("EmBrevePage")))
+            .defaults(
+                {{QStringLiteral("titulo"), QStringLiteral("Este aparelho não está vinculado.")}});
+    }
+};

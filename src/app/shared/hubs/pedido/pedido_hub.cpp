@@ -1,0 +1,57 @@
+#include "pedido_hub.h"
+
+#include "app/framework/injector.h"
+#include "app/modules/vinculacao/i_vinculacao_service.h"
+#include "pedido_hub_mock.h"
+#include "utils/core/app_exception.h"
+#include "vinculacao_pkg/models/aplicativo_enum.h"
+
+#include <algorithm>
+
+namespace {
+// The smallest order time among the items: of two times the first is kept only when strictly
+// earlier. Absent for an order without items.
+std::optional<QDateTime> dataHoraPrimeiroItem(const PedidoEntity &pedido) {
+    std::optional<QDateTime> primeiro;
+    for (const ItemPedidoEntity &item : pedido.itens) {
+        if (!primeiro || !(*primeiro < item.dataHoraPedido))
+            primeiro = item.dataHoraPedido;
+    }
+    return primeiro;
+}
+} // namespace
+
+QCoro::Task<std::shared_ptr<PedidoHub>> PedidoHub::newInstance(Injector &injector) {
+    const std::shared_ptr<IVinculacaoService> vinculacaoService =
+        injector.get<IVinculacaoService>();
+    const std::optional<VinculacaoEntity> vinculacao = co_await vinculacaoService->getFirst();
+    if (!vinculacao)
+        throw AppException(QStringLiteral("Aplicativo não está vinculado."));
+
+    // By declaration position, as the pairing service numbers the products.
+    switch (AplicativoEnum::values().indexOf(vinculacao->dadosAplicativo.aplicativo)) {
+    case 0: // quastel
+    case 1: // zelmo
+        throw AppException(
+            QStringLiteral("Fonte de pedidos ainda não disponível para este aplicativo."));
+    case 2: // lojaTeste
+        co_return injector.get<PedidoHubMock>();
+    default:
+        throw AppException(QStringLiteral("Aplicativo não suportado."));
+    }
+}
+
+QList<PedidoEntity> &PedidoHub::ordenarPedidos(QList<PedidoEntity> &pedidos) {
+    QList<std::pair<std::optional<QDateTime>, PedidoEntity>> chaves;
+    chaves.reserve(pedidos.size());
+    for (PedidoEntity &pedido : pedidos)
+        chaves.append({dataHoraPrimeiroItem(pedido), std::move(pedido)});
+    std::stable_sort(chaves.begin(), chaves.end(), [](const auto &a, const auto &b) {
+        if (!a.first || !b.first)
+            return a.first.has_value() && !b.first.has_value();
+        return *a.first < *b.first;
+    });
+    for (qsizetype i = 0; i < chaves.size(); ++i)
+        pedidos[i] = std::move(chaves[i].second);
+    return pedidos;
+}

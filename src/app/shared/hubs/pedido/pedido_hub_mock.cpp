@@ -1,0 +1,111 @@
+#include "pedido_hub_mock.h"
+
+#include "app/app_controller.h"
+#include "utils/core/clock.h"
+#include "utils/core/uuid_utils.h"
+
+#include <chrono>
+#include <random>
+
+namespace {
+constexpr int kPedidos = 5;
+// Orders from this position on are already in preparation.
+constexpr int kPrimeiroEmAndamento = 3;
+constexpr std::chrono::seconds kDemoraGravacao{1};
+} // namespace
+
+PedidoHubMock::PedidoHubMock(AppController *appController) : m_appController(appController) {}
+
+const QStringList &PedidoHubMock::produtos() {
+    static const QStringList nomes{QStringLiteral("Coca-Cola"),
+                                   QStringLiteral("Guaraná"),
+                                   QStringLiteral("Fanta"),
+                                   QStringLiteral("Sprite"),
+                                   QStringLiteral("Água"),
+                                   QStringLiteral("Suco de laranja"),
+                                   QStringLiteral("Suco de uva"),
+                                   QStringLiteral("Suco de maracujá"),
+                                   QStringLiteral("Suco de abacaxi"),
+                                   QStringLiteral("Suco de morango"),
+                                   QStringLiteral("Hambuguer"),
+                                   QStringLiteral("X-Burguer"),
+                                   QStringLiteral("X-Salada"),
+                                   QStringLiteral("X-Bacon"),
+                                   QStringLiteral("X-Tudo"),
+                                   QStringLiteral("Pizza de calabresa"),
+                                   QStringLiteral("Pizza de frango"),
+                                   QStringLiteral("Pizza de mussarela"),
+                                   QStringLiteral("Pizza de portuguesa"),
+                                   QStringLiteral("Pizza de bacon"),
+                                   QStringLiteral("Pizza de chocolate")};
+    return nomes;
+}
+
+int PedidoHubMock::sortear(int n) {
+    std::random_device gerador;
+    return std::uniform_int_distribution<int>(1, n)(gerador);
+}
+
+QCoro::Task<QList<PedidoEntity>> PedidoHubMock::getAll(VinculacaoEntity, QString,
+                                                       std::optional<QVariantMap>) {
+    QList<PedidoEntity> pedidos;
+    pedidos.reserve(kPedidos);
+    for (int i = 0; i < kPedidos; ++i) {
+        PedidoEntity pedido{.identificador = QString::number(sortear()),
+                            .numeroAtendimento = sortear(),
+                            .externalId = UuidUtils::v1(),
+                            .tipoPedido = TipoPedidoEnum::mesa,
+                            .atendente = QStringLiteral("Garçom"),
+                            .observacao = std::nullopt,
+                            .itens = {},
+                            .codigoPedido = QString::number(i)};
+        const int quantidadeItens = sortear(9);
+        for (int j = 0; j < quantidadeItens; ++j) {
+            pedido.itens.append(ItemPedidoEntity{
+                .descricao = produtos().at(sortear(int(produtos().size())) % produtos().size()),
+                .dataHoraPedido = Clock::instance()->now().addSecs(-60 * i),
+                .quantidade = 1.0,
+                .externalId = UuidUtils::v1(),
+                .status = i >= kPrimeiroEmAndamento ? StatusPedidoEnum::emAndamento
+                                                    : StatusPedidoEnum::aguardando,
+                .deletado = false,
+                .codigoPedido = QString::number(i),
+                .tipoItem = TipoItemEnum::normal,
+                .numeroCasasDecimais = 0});
+        }
+        pedidos.append(std::move(pedido));
+    }
+    co_return pedidos;
+}
+
+QCoro::Task<> PedidoHubMock::monitorarPedidos(OnPedidosAlterados, OnReconectado, OnPedidoRemovido,
+                                              VinculacaoEntity) {
+    AppController *appController =
+        m_appController ? m_appController.data() : AppController::instance();
+    if (appController)
+        appController->setStatusConexao(StatusConexaoEnum::conectado);
+    co_return;
+}
+
+QCoro::Task<> PedidoHubMock::monitorarVinculo(OnDesvinculado, VinculacaoEntity) {
+    co_return;
+}
+
+QCoro::Task<> PedidoHubMock::alterarStatusProducao(QString, std::optional<QDateTime>, QString,
+                                                   QString, StatusPedidoEnum) {
+    co_await Clock::instance()->sleep(kDemoraGravacao);
+}
+
+// Waits like the order-level write, so the item's progress shows in a demonstration too.
+QCoro::Task<> PedidoHubMock::alterarStatusItens(std::optional<QDateTime>, QList<ItemPedidoEntity>,
+                                                StatusPedidoEnum) {
+    co_await Clock::instance()->sleep(kDemoraGravacao);
+}
+
+QCoro::Task<bool> PedidoHubMock::testarConexao(VinculacaoEntity) {
+    co_return true;
+}
+
+QCoro::Task<> PedidoHubMock::dispose() {
+    co_return;
+}

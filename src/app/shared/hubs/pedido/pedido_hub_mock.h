@@ -1,0 +1,42 @@
+#pragma once
+
+#include "pedido_hub.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class AppController;
+
+// A source without a server for demonstrations (the test product): five invented orders at every
+// fetch, status changes accepted and forgotten, always connected. Holds no state.
+class PedidoHubMock final : public PedidoHub {
+public:
+    // Without an application controller, the application's own.
+    explicit PedidoHubMock(AppController *appController = nullptr);
+
+    // The products the invented items are named after.
+    static const QStringList &produtos();
+    // A whole number from 1 to n, uniformly, from a fresh generator at every call.
+    static int sortear(int n = 999);
+
+    QCoro::Task<QList<PedidoEntity>>
+    getAll(VinculacaoEntity vinculacao, QString where = {},
+           std::optional<QVariantMap> whereParameters = {}) override;
+    QCoro::Task<> monitorarPedidos(OnPedidosAlterados onPedidosAlterados,
+                                   OnReconectado onReconectado, OnPedidoRemovido onPedidoRemovido,
+                                   VinculacaoEntity vinculacao) override;
+    QCoro::Task<> monitorarVinculo(OnDesvinculado onDesvinculado,
+                                   VinculacaoEntity vinculacao) override;
+    QCoro::Task<> alterarStatusProducao(QString codigoPedido,
+                                        std::optional<QDateTime> dataHoraFinalizacao,
+                                        QString idPedidoExterno, QString idPontoImpressao,
+                                        StatusPedidoEnum status) override;
+    QCoro::Task<> alterarStatusItens(std::optional<QDateTime> dataHoraFinalizacao,
+                                     QList<ItemPedidoEntity> itens,
+                                     StatusPedidoEnum status) override;
+    QCoro::Task<bool> testarConexao(VinculacaoEntity vinculacao) override;
+    QCoro::Task<> dispose() override;
+
+private:
+    QPointer<AppController> m_appController;
+};

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app/modules/vinculacao/i_vinculacao_service.h"
+#include "app/shared/hubs/pedido/pedido_hub.h"
+#include "utils/core/app_exception.h"
+
+#include <QCoroSignal>
+#include <QObject>
+#include <optional>
+
+// The stored pairing, in memory.
+class FakeVinculacaoService : public QObject, public IVinculacaoService {
+    Q_OBJECT
+public:
+    std::optional<VinculacaoEntity> armazenada;
+    QList<VinculacaoEntity> removidas;
+    bool falharRemocao = false;
+    bool falharLeitura = false;
+
+    // Copies: QCoro moves from a non-const lvalue handed to co_return.
+    QCoro::Task<std::optional<VinculacaoEntity>> getFirst() override {
+        if (falharLeitura)
+            throw AppException(QStringLiteral("Falha ao ler a vinculação."));
+        co_return std::optional<VinculacaoEntity>(armazenada);
+    }
+    QCoro::Task<VinculacaoEntity> saveOrUpdate(VinculacaoEntity record) override {
+        armazenada = record;
+        co_return record;
+    }
+    QCoro::Task<VinculacaoEntity> remove(VinculacaoEntity record) override {
+        if (falharRemocao)
+            throw AppException(QStringLiteral("Falha ao remover a vinculação."));
+        removidas.append(record);
+        armazenada.reset();
+        co_return record;
+    }
+};
+
+// An order source driven by the test: it answers fetches with `pedidos`, keeps the handlers it
+// was given so the test can call them, and records every write. While `segurar` is set, writes
+// wait for liberar().
+class FakePedidoHub : public QObject, public PedidoHub {
+    Q_OBJECT
+public:
+    struct EscritaPedido {
+        QString codigoPedido;
+        std::optional<QDateTime> dataHoraFinalizacao;
+        QString idPedidoExterno;
+        QString idPontoImpressao;
+        StatusPedidoEnum status;
+    };
+    struct EscritaItens {
+        std::optional<QDateTime> dataHoraFinalizacao;
+        QList<ItemPedidoEntity> itens;
+        StatusPedidoEnum status;
+    };
+
+    QList<PedidoEntity> pedidos;
+    std::optional<QString> falhaGetAll;
+    std::optional<QString> falhaEscrita;
+    bool segurar = false;
+    int buscas = 0;
+    int disposes = 0;
+    QList<VinculacaoEntity> vinculacoesBuscadas;
+    QList<EscritaPedido> escritasPedido;
+    QList<EscritaItens> escritasItens;
+
+    OnPedidosAlterados onPedidosAlterados;
+    OnReconectado onReconectado;
+    OnPedidoRemovido onPedidoRemovido;
+    OnDesvinculado onDesvinculado;
+
+    void liberar() { emit liberado(); }
+
+    QCoro::Task<QList<PedidoEntity>> getAll(VinculacaoEntity vinculacao, QString,
+                                            std::optional<QVariantMap>) override {
+        ++buscas;
+        vinculacoesBuscadas.append(vinculacao);
+        if (falhaGetAll)
+            throw AppException(*falhaGetAll);
+        co_return QList<PedidoEntity>(pedidos);
+    }
+    QCoro::Task<> monitorarPedidos(OnPedidosAlterados alterados, OnReconectado reconectado,
+                                   OnPedidoRemovido removido, VinculacaoEntity) override {
+        onPedidosAlterados = std::move(alterados);
+        onReconectado = std::move(reconectado);
+        onPedidoRemovido = std::move(removido);
+        co_return;
+    }
+    QCoro::Task<> monitorarVinculo(OnDesvinculado desvinculado, VinculacaoEntity) override {
+        onDesvinculado = std::move(desvinculado);
+        co_return;
+    }
+    QCoro::Task<> alterarStatusProducao(QString codigoPedido,
+                                        std::optional<QDateTime> dataHoraFinalizacao,
+                                        QString idPedidoExterno, QString idPontoImpressao,
+                                        StatusPedidoEnum status) override {
+        escritasPedido.append(
+            {codigoPedido, dataHoraFinalizacao, idPedidoExterno, idPontoImpressao, status});
+        co_await esperar();
+    }
+    QCoro::Task<> alterarStatusItens(std::optional<QDateTime> dataHoraFinalizacao,
+                                     QList<ItemPedidoEntity> itens,
+                                     StatusPedidoEnum status) override {
+        escritasItens.append({dataHoraFinalizacao, itens, status});
+        co_await esperar();
+    }
+    QCoro::Task<bool> testarConexao(VinculacaoEntity) override { co_return true; }
+    QCoro::Task<> dispose() override {
+        ++disposes;
+        co_return;
+    }
+
+signals:
+    void liberado();
+
+private:
+    QCoro::Task<> esperar() {
+        if (segurar)
+            co_await qCoro(this, &FakePedidoHub::liberado);
+        if (falhaEscrita)
+            throw AppException(*falhaEscrita);
+    }
+};

@@ -1,0 +1,558 @@
+#include "board_fixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+using namespace Board;
+
+namespace {
+QStringList textos(const QList<ColetaDados::DadosEvento> &eventos) {
+    QStringList resultado;
+    for (const ColetaDados::DadosEvento &evento : eventos)
+        resultado.append(evento.evento);
+    return resultado;
+}
+
+QStringList idsDe(const QList<ItemPedidoEntity> &itens) {
+    QStringList resultado;
+    for (const ItemPedidoEntity &item : itens)
+        resultado.append(item.externalId);
+    return resultado;
+}
+
+QStringList textosDe(const ColetaDados::OrderedJsonValue &array) {
+    QStringList resultado;
+    for (const ColetaDados::OrderedJsonValue &valor : array.toArray())
+        resultado.append(valor.toJsonValue().toString());
+    return resultado;
+}
+} // namespace
+
+class TstPedidoController : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loadFillsTheBoardSilently() {
+        Fixture board;
+        QSignalSpy sons(board.aviso.get(), &AvisoSonoroController::alertStarted);
+        board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs, u"8:B"_qs, u"7:C"_qs}));
+
+        QCOMPARE(chaves(board.controller->pedidos()),
+                 (QStringList{u"7:A"_qs, u"8:B"_qs, u"7:C"_qs}));
+        QVERIFY(!board.controller->loading());
+        QCOMPARE(board.controller->error(), QString());
+        QCOMPARE(board.controller->vinculacao()->nomeDispositivo(), u"Cozinha 1"_qs);
+        QCOMPARE(board.hub->vinculacoesBuscadas.last().idPontoImpressao, u"5"_qs);
+        QTRY_VERIFY(board.hub->onPedidosAlterados && board.hub->onDesvinculado);
+        QCOMPARE(sons.size(), 0);
+
+        // A reload replaces the list and still plays nothing.
+        board.hub->pedidos = registros({u"9:D"_qs});
+        await(board.controller->loadAsync());
+        QCOMPARE(chaves(board.controller->pedidos()), QStringList{u"9:D"_qs});
+        QCOMPARE(sons.size(), 0);
+    }
+
+    void loadFailures_data() {
+        QTest::addColumn<bool>("vinculado");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("no pairing") << false << u"Exception: Aplicativo não está vinculado."_qs;
+        QTest::newRow("fetch fails") << true << u"Exception: Servidor indisponível."_qs;
+    }
+    void loadFailures() {
+        QFETCH(bool, vinculado);
+        QFETCH(QString, erro);
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs}));
+        if (!vinculado)
+            board.vinculacoes->armazenada.reset();
+        board.hub->falhaGetAll = u"Servidor indisponível."_qs;
+
+        await(board.controller->loadAsync());
+
+        QCOMPARE(board.controller->error(), erro);
+        QVERIFY(!board.controller->loading());
+        QCOMPARE(board.app.statusConexao(), StatusConexaoEnum::desconectado);
+        // The board keeps what it had.
+        QCOMPARE(chaves(board.controller->pedidos()), QStringList{u"7:A"_qs});
+
+        // A later successful load clears the error.
+        board.vinculacoes->armazenada = vinculacao(AplicativoEnum::zelmo);
+        board.hub->falhaGetAll.reset();
+        await(board.controller->loadAsync());
+        QCOMPARE(board.controller->error(), QString());
+    }
+
+    void sourceThatCannotBeMadeEndsTheLoad() {
+        FakeClock clock;
+        AppController app;
+        auto vinculacoes = std::make_shared<FakeVinculacaoService>();
+        vinculacoes->armazenada = vinculacao(AplicativoEnum::pindra);
+        auto service =
+            std::make_shared<PedidoService>([]() -> QCoro::Task<std::shared_ptr<PedidoHub>> {
+                throw AppException(u"Aplicativo não suportado."_qs);
+            });
+        PedidoController controller(vinculacoes, service, nullptr, [](QString) { return nada(); });
+        await(controller.loadAsync());
+        QCOMPARE(controller.error(), u"Exception: Aplicativo não suportado."_qs);
+        QVERIFY(!controller.loading());
+    }
+
+    void changeNotices_data() {
+        QTest::addColumn<AplicativoEnum>("aplicativo");
+        QTest::addColumn<QStringList>("quadro");
+        QTest::addColumn<QStringList>("aviso");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::addColumn<bool>("som");
+
+        const QStringList doisLotes{u"7:A"_qs, u"7:B"_qs, u"8:C"_qs};
+        QTest::newRow("known batch replaced in place")
+            << AplicativoEnum::zelmo << doisLotes << QStringList{u"7:B"_qs} << doisLotes << false;
+        QTest::newRow("new batches appended, one sound")
+            << AplicativoEnum::zelmo << doisLotes << QStringList{u"9:D"_qs, u"9:E"_qs}
+            << (doisLotes + QStringList{u"9:D"_qs, u"9:E"_qs}) << true;
+        QTest::newRow("known code of another service is not new")
+            << AplicativoEnum::zelmo << doisLotes << QStringList{u"9:A"_qs}
+            << (doisLotes + QStringList{u"9:A"_qs}) << false;
+        QTest::newRow("on-premises: batch left out is removed")
+            << AplicativoEnum::quastel << doisLotes << QStringList{u"7:B"_qs}
+            << QStringList{u"7:B"_qs, u"8:C"_qs} << false;
+        QTest::newRow("on-premises: new batch of a held service")
+            << AplicativoEnum::quastel << doisLotes << QStringList{u"7:D"_qs}
+            << QStringList{u"8:C"_qs, u"7:D"_qs} << true;
+        QTest::newRow("on-premises: other services untouched")
+            << AplicativoEnum::quastel << doisLotes << QStringList{u"8:C"_qs, u"9:F"_qs}
+            << (doisLotes + QStringList{u"9:F"_qs}) << true;
+    }
+    void changeNotices() {
+        QFETCH(AplicativoEnum, aplicativo);
+        QFETCH(QStringList, quadro);
+        QFETCH(QStringList, aviso);
+        QFETCH(QStringList, esperado);
+        QFETCH(bool, som);
+        Fixture board;
+        board.montar(aplicativo, registros(quadro));
+        QTRY_VERIFY(board.hub->onPedidosAlterados);
+        QAbstractItemModelTester tester(board.controller->pedidos());
+        QList<QPointer<PedidoStore>> antes;
+        for (int row = 0; row < quadro.size(); ++row)
+            antes.append(board.pedido(row));
+        QSignalSpy sons(board.aviso.get(), &AvisoSonoroController::alertStarted);
+
+        board.hub->onPedidosAlterados(registros(aviso));
+
+        QCOMPARE(chaves(board.controller->pedidos()), esperado);
+        QCOMPARE(sons.size(), som ? 1 : 0);
+        for (int i = 0; i < quadro.size(); ++i) {
+            const bool recebido = aviso.contains(quadro[i]);
+            const bool fica = esperado.contains(quadro[i]);
+            if (fica && !recebido) {
+                // Untouched orders keep their store, and their card.
+                QCOMPARE(board.pedido(int(esperado.indexOf(quadro[i]))), antes[i].data());
+            } else {
+                // Removed or replaced: stopped now, deleted once the loop runs.
+                QVERIFY(!antes[i]->timerAtivo());
+                QVERIFY(!board.controller->pedidos()->objects().contains(antes[i].data()));
+            }
+        }
+        apagarAdiados();
+        for (int i = 0; i < quadro.size(); ++i)
+            QCOMPARE(antes[i].isNull(), !esperado.contains(quadro[i]) || aviso.contains(quadro[i]));
+    }
+
+    void replacementKeepsTheRow() {
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs, u"8:B"_qs}));
+        QTRY_VERIFY(board.hub->onPedidosAlterados);
+        QSignalSpy inseridas(board.controller->pedidos(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removidas(board.controller->pedidos(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy alteradas(board.controller->pedidos(), &QAbstractItemModel::dataChanged);
+
+        board.hub->onPedidosAlterados({registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento)});
+
+        QCOMPARE(inseridas.size(), 0);
+        QCOMPARE(removidas.size(), 0);
+        QCOMPARE(alteradas.size(), 1);
+        QCOMPARE(alteradas.first().first().value<QModelIndex>().row(), 0);
+        QCOMPARE(board.pedido(0)->status(), StatusPedidoEnum::emAndamento);
+    }
+
+    void removalNoticeRemovesTheService() {
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs, u"8:B"_qs, u"7:C"_qs}));
+        QTRY_VERIFY(board.hub->onPedidoRemovido);
+        QPointer<PedidoStore> removido = board.pedido(0);
+
+        board.hub->onPedidoRemovido(u"7"_qs);
+
+        QCOMPARE(chaves(board.controller->pedidos()), QStringList{u"8:B"_qs});
+        QVERIFY(!removido->timerAtivo());
+        apagarAdiados();
+        QVERIFY(removido.isNull());
+        board.hub->onPedidoRemovido(u"99"_qs);
+        QCOMPARE(chaves(board.controller->pedidos()), QStringList{u"8:B"_qs});
+    }
+
+    void reconnectionReloads() {
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs}));
+        QTRY_VERIFY(board.hub->onReconectado);
+        QSignalSpy sons(board.aviso.get(), &AvisoSonoroController::alertStarted);
+        QSignalSpy carregando(board.controller.get(), &PedidoController::loadingChanged);
+
+        board.hub->pedidos = registros({u"8:B"_qs, u"9:C"_qs});
+        await(board.hub->onReconectado());
+        QCOMPARE(chaves(board.controller->pedidos()), (QStringList{u"8:B"_qs, u"9:C"_qs}));
+        QCOMPARE(carregando.size(), 2);
+        QVERIFY(!board.controller->loading());
+        QCOMPARE(sons.size(), 0);
+
+        board.hub->falhaGetAll = u"Tempo de conexão excedido."_qs;
+        await(board.hub->onReconectado());
+        QCOMPARE(board.controller->error(), u"Exception: Tempo de conexão excedido."_qs);
+        QCOMPARE(board.app.statusConexao(), StatusConexaoEnum::desconectado);
+        QCOMPARE(chaves(board.controller->pedidos()), (QStringList{u"8:B"_qs, u"9:C"_qs}));
+        QVERIFY(!board.controller->loading());
+    }
+
+    void withdrawalDeletesThePairingAndGoesHome() {
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs}));
+        QTRY_VERIFY(board.hub->onDesvinculado);
+        const QString id = board.vinculacoes->armazenada->base.id;
+
+        await(board.hub->onDesvinculado());
+
+        QCOMPARE(board.vinculacoes->removidas.size(), 1);
+        QCOMPARE(board.vinculacoes->removidas.first().base.id, id);
+        QCOMPARE(board.navegacoes, QStringList{u"/"_qs});
+    }
+
+    void failedWithdrawalKeepsTheBoard() {
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs}));
+        QTRY_VERIFY(board.hub->onDesvinculado);
+        board.vinculacoes->falharRemocao = true;
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"^Desvincular: Exception: Falha ao remover"_qs));
+        await(board.hub->onDesvinculado());
+
+        QVERIFY(board.navegacoes.isEmpty());
+        QCOMPARE(chaves(board.controller->pedidos()), QStringList{u"7:A"_qs});
+    }
+
+    void orderLevelChanges_data() {
+        QTest::addColumn<StatusPedidoEnum>("de");
+        QTest::addColumn<StatusPedidoEnum>("para");
+        QTest::addColumn<bool>("avancando");
+        QTest::addColumn<QString>("evento");
+        QTest::newRow("prepare") << StatusPedidoEnum::aguardando << StatusPedidoEnum::emAndamento
+                                 << true << QString();
+        QTest::newRow("finish") << StatusPedidoEnum::emAndamento << StatusPedidoEnum::finalizado
+                                << true << u"Finalizou pedido"_qs;
+        QTest::newRow("back to preparation")
+            << StatusPedidoEnum::finalizado << StatusPedidoEnum::emAndamento << false
+            << u"Voltou etapa pedido"_qs;
+        QTest::newRow("back to waiting")
+            << StatusPedidoEnum::emAndamento << StatusPedidoEnum::aguardando << false
+            << u"Voltou etapa pedido"_qs;
+        QTest::newRow("same status counts as a step back")
+            << StatusPedidoEnum::emAndamento << StatusPedidoEnum::emAndamento << false
+            << u"Voltou etapa pedido"_qs;
+    }
+    void orderLevelChanges() {
+        QFETCH(StatusPedidoEnum, de);
+        QFETCH(StatusPedidoEnum, para);
+        QFETCH(bool, avancando);
+        QFETCH(QString, evento);
+        Fixture board;
+        PedidoEntity registroPedido = registro(u"7"_qs, u"A"_qs, de, 2);
+        registroPedido.itens.append(registro(u"7"_qs, u"A"_qs, de).itens.first());
+        registroPedido.itens.last().externalId = u"apagado"_qs;
+        registroPedido.itens.last().deletado = true;
+        if (de == StatusPedidoEnum::finalizado) {
+            for (ItemPedidoEntity &item : registroPedido.itens)
+                item.dataHoraFinalizadoPreparo = hora(10, 12);
+        }
+        board.montar(AplicativoEnum::zelmo, {registroPedido});
+        PedidoStore *pedido = board.pedido(0);
+        board.hub->segurar = true;
+
+        QCoro::Task<> escrita = board.controller->alterarStatusProducaoAsync(pedido, para);
+
+        QCOMPARE(pedido->avancandoEtapa(), avancando);
+        QCOMPARE(pedido->voltandoEtapa(), !avancando);
+        QVERIFY(pedido->alterandoStatus());
+        QCOMPARE(pedido->status(), de);
+        board.hub->liberar();
+        await(std::move(escrita));
+
+        QVERIFY(!pedido->avancandoEtapa() && !pedido->voltandoEtapa() &&
+                !pedido->alterandoStatus());
+        QCOMPARE(pedido->status(), para);
+        for (const ItemPedidoStore *item : pedido->itens())
+            QCOMPARE(item->status(), para);
+        QCOMPARE(board.hub->escritasPedido.size(), 1);
+        const FakePedidoHub::EscritaPedido &escritaPedido = board.hub->escritasPedido.first();
+        QCOMPARE(escritaPedido.codigoPedido, u"A"_qs);
+        QCOMPARE(escritaPedido.idPedidoExterno, u"7"_qs);
+        QCOMPARE(escritaPedido.idPontoImpressao, u"5"_qs);
+        QCOMPARE(escritaPedido.status, para);
+        QCOMPARE(escritaPedido.dataHoraFinalizacao, para == StatusPedidoEnum::finalizado
+                                                        ? std::optional(board.clock.now())
+                                                        : std::nullopt);
+        QCOMPARE(textos(board.eventos), evento.isEmpty() ? QStringList() : QStringList{evento});
+        if (evento == u"Voltou etapa pedido"_qs)
+            QCOMPARE(board.eventos.first().detalhe.value(u"etapa"_qs).toJsonValue().toString(),
+                     para.descricao());
+    }
+
+    void finishingStampsAndSendsTheLatestTime_data() {
+        QTest::addColumn<QDateTime>("agora");
+        QTest::addColumn<QDateTime>("enviado");
+        QTest::newRow("now is the latest") << hora(10, 25) << hora(10, 25);
+        // A clock set back must not hide a later finish time already recorded.
+        QTest::newRow("clock behind an item") << hora(10, 15) << hora(10, 20);
+    }
+    void finishingStampsAndSendsTheLatestTime() {
+        QFETCH(QDateTime, agora);
+        QFETCH(QDateTime, enviado);
+        Fixture board;
+        board.clock.setNow(agora);
+        PedidoEntity registroPedido = registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento, 3);
+        registroPedido.itens[0].dataHoraFinalizadoPreparo = hora(10, 12);
+        registroPedido.itens[1].dataHoraFinalizadoPreparo = hora(10, 20);
+        board.montar(AplicativoEnum::zelmo, {registroPedido});
+        PedidoStore *pedido = board.pedido(0);
+
+        await(board.controller->alterarStatusProducaoAsync(pedido, StatusPedidoEnum::finalizado));
+
+        QCOMPARE(pedido->itens()[0]->dataHoraFinalizadoPreparo(), std::optional(hora(10, 12)));
+        QCOMPARE(pedido->itens()[1]->dataHoraFinalizadoPreparo(), std::optional(hora(10, 20)));
+        QCOMPARE(pedido->itens()[2]->dataHoraFinalizadoPreparo(), std::optional(agora));
+        QCOMPARE(board.hub->escritasPedido.first().dataHoraFinalizacao, std::optional(enviado));
+    }
+
+    void finishingAnOrderWhoseItemsAreDoneWritesNothing() {
+        Fixture board;
+        PedidoEntity registroPedido = registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento, 2);
+        board.montar(AplicativoEnum::zelmo, {registroPedido});
+        PedidoStore *pedido = board.pedido(0);
+        pedido->itens()[0]->setStatus(StatusPedidoEnum::finalizado);
+        pedido->itens()[1]->setStatus(StatusPedidoEnum::finalizado);
+        QCOMPARE(pedido->status(), StatusPedidoEnum::emAndamento);
+
+        await(board.controller->alterarStatusProducaoAsync(pedido, StatusPedidoEnum::finalizado));
+
+        QVERIFY(board.hub->escritasPedido.isEmpty());
+        QCOMPARE(pedido->status(), StatusPedidoEnum::finalizado);
+        QVERIFY(!pedido->alterandoStatus());
+        QCOMPARE(textos(board.eventos), QStringList{u"Finalizou pedido"_qs});
+    }
+
+    void failedOrderChanges_data() {
+        QTest::addColumn<bool>("conectado");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("disconnected")
+            << false << u"Você precisa estar conectado para realizar esta ação."_qs;
+        QTest::newRow("source fails") << true << u"Falha ao gravar."_qs;
+    }
+    void failedOrderChanges() {
+        QFETCH(bool, conectado);
+        QFETCH(QString, mensagem);
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo,
+                     {registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento, 2)});
+        PedidoStore *pedido = board.pedido(0);
+        if (!conectado)
+            board.app.setStatusConexao(StatusConexaoEnum::desconectado);
+        else
+            board.hub->falhaEscrita = mensagem;
+
+        for (const StatusPedidoEnum status :
+             {StatusPedidoEnum::finalizado, StatusPedidoEnum::aguardando}) {
+            try {
+                await(board.controller->alterarStatusProducaoAsync(pedido, status));
+                QFAIL("the change should fail");
+            } catch (const AppException &e) {
+                QCOMPARE(e.message(), mensagem);
+            }
+            QVERIFY(!pedido->avancandoEtapa() && !pedido->voltandoEtapa());
+            QCOMPARE(pedido->status(), StatusPedidoEnum::emAndamento);
+            for (const ItemPedidoStore *item : pedido->itens())
+                QCOMPARE(item->status(), StatusPedidoEnum::emAndamento);
+        }
+        // Finishing stamped the items before the write; the stamps stay.
+        QCOMPARE(pedido->itens()[0]->dataHoraFinalizadoPreparo(), std::optional(board.clock.now()));
+        QCOMPARE(board.hub->escritasPedido.size(), conectado ? 2 : 0);
+        QVERIFY(board.eventos.isEmpty());
+    }
+
+    void writeCompletesOnAStoreReplacedMeanwhile() {
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo,
+                     {registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento)});
+        QTRY_VERIFY(board.hub->onPedidosAlterados);
+        QPointer<PedidoStore> antigo = board.pedido(0);
+        board.hub->segurar = true;
+
+        QCoro::Task<> escrita =
+            board.controller->alterarStatusProducaoAsync(antigo, StatusPedidoEnum::finalizado);
+        board.hub->onPedidosAlterados(
+            {registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento, 2)});
+        QVERIFY(board.pedido(0) != antigo);
+        apagarAdiados();
+        QVERIFY(antigo); // still being written
+
+        board.hub->liberar();
+        await(std::move(escrita));
+        QCOMPARE(antigo->status(), StatusPedidoEnum::finalizado);
+        QVERIFY(!antigo->alterandoStatus());
+        QCOMPARE(textos(board.eventos), QStringList{u"Finalizou pedido"_qs});
+        QCOMPARE(board.pedido(0)->status(), StatusPedidoEnum::emAndamento);
+        QCOMPARE(board.pedido(0)->itens().size(), 2);
+        apagarAdiados();
+        QVERIFY(antigo.isNull());
+    }
+
+    void itemLineChanges_data() {
+        QTest::addColumn<StatusPedidoEnum>("de");
+        QTest::addColumn<StatusPedidoEnum>("para");
+        QTest::addColumn<QString>("evento");
+        QTest::newRow("finish") << StatusPedidoEnum::emAndamento << StatusPedidoEnum::finalizado
+                                << u"Finalizou itens"_qs;
+        QTest::newRow("back") << StatusPedidoEnum::finalizado << StatusPedidoEnum::emAndamento
+                              << u"Voltou etapa itens"_qs;
+    }
+    void itemLineChanges() {
+        QFETCH(StatusPedidoEnum, de);
+        QFETCH(StatusPedidoEnum, para);
+        QFETCH(QString, evento);
+        Fixture board;
+        // Three equal items make one line; a fourth, different one stays out of it.
+        PedidoEntity registroPedido = registro(u"7"_qs, u"A"_qs, de, 4);
+        registroPedido.itens[3].descricao = u"Suco de uva"_qs;
+        board.montar(AplicativoEnum::zelmo, {registroPedido});
+        PedidoStore *pedido = board.pedido(0);
+        QCOMPARE(pedido->itensAguardando().size(), 2);
+        ItemPedidoStore *linha = pedido->itensAguardando().first();
+        QCOMPARE(linha->quantidade(), 3.0);
+        board.hub->segurar = true;
+
+        QCoro::Task<> escrita = board.controller->alterarStatusItemAsync(linha, para);
+        QVERIFY(linha->alterandoStatus());
+        board.hub->liberar();
+        await(std::move(escrita));
+
+        QVERIFY(!linha->alterandoStatus());
+        QCOMPARE(board.hub->escritasItens.size(), 1);
+        const FakePedidoHub::EscritaItens &escritaItens = board.hub->escritasItens.first();
+        const QStringList tres{u"7A0"_qs, u"7A1"_qs, u"7A2"_qs};
+        QCOMPARE(idsDe(escritaItens.itens), tres);
+        QCOMPARE(escritaItens.status, para);
+        QCOMPARE(escritaItens.dataHoraFinalizacao, para == StatusPedidoEnum::finalizado
+                                                       ? std::optional(board.clock.now())
+                                                       : std::nullopt);
+        QCOMPARE(textos(board.eventos), QStringList{evento});
+        QCOMPARE(textosDe(board.eventos.first().detalhe.value(u"externalIds"_qs)), tres);
+        QCOMPARE(board.eventos.first().detalhe.value(u"codigoPedido"_qs).toJsonValue().toString(),
+                 u"A"_qs);
+        // Writing changes no status on the board: the dialog applies it afterwards.
+        for (const ItemPedidoStore *item : pedido->itens())
+            QCOMPARE(item->status(), de);
+
+        board.controller->atualizarStatusItem(linha, para);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(pedido->itens()[i]->status(), para);
+        QCOMPARE(pedido->itens()[3]->status(), de);
+        QCOMPARE(pedido->status(), de);
+    }
+
+    void failedItemChange() {
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo,
+                     {registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento)});
+        board.app.setStatusConexao(StatusConexaoEnum::desconectado);
+        ItemPedidoStore *linha = board.pedido(0)->itensAguardando().first();
+
+        QVERIFY_THROWS_EXCEPTION(AppException, await(board.controller->alterarStatusItemAsync(
+                                                   linha, StatusPedidoEnum::finalizado)));
+        QVERIFY(!linha->alterandoStatus());
+        QVERIFY(board.hub->escritasItens.isEmpty());
+        QVERIFY(board.eventos.isEmpty());
+    }
+
+    void countersAndTheFilteredBoard() {
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo,
+                     {registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::aguardando),
+                      registro(u"8"_qs, u"B"_qs, StatusPedidoEnum::emAndamento),
+                      registro(u"9"_qs, u"C"_qs, StatusPedidoEnum::finalizado),
+                      registro(u"10"_qs, u"D"_qs, StatusPedidoEnum::aguardando)});
+        PedidoController &controller = *board.controller;
+        PedidosFiltradosModel *filtrados = controller.pedidosFiltrados();
+        QAbstractItemModelTester tester(filtrados);
+        const auto cartoes = [filtrados] {
+            QStringList resultado;
+            for (int row = 0; row < filtrados->count(); ++row)
+                resultado.append(filtrados->get(row)->codigoPedidoItem());
+            return resultado;
+        };
+        QCOMPARE(cartoes(), (QStringList{u"A"_qs, u"B"_qs, u"D"_qs}));
+        QCOMPARE(controller.quantidadeAguardando(), 2);
+        QCOMPARE(controller.quantidadeEmAndamento(), 1);
+        QCOMPARE(controller.quantidadeFinalizado(), 1);
+
+        // Finishing takes the card off; moving back puts it in its place again.
+        await(controller.alterarStatusProducaoAsync(board.pedido(1), StatusPedidoEnum::finalizado));
+        QCOMPARE(cartoes(), (QStringList{u"A"_qs, u"D"_qs}));
+        QCOMPARE(controller.quantidadeEmAndamento(), 0);
+        QCOMPARE(controller.quantidadeFinalizado(), 2);
+        await(
+            controller.alterarStatusProducaoAsync(board.pedido(1), StatusPedidoEnum::emAndamento));
+        QCOMPARE(cartoes(), (QStringList{u"A"_qs, u"B"_qs, u"D"_qs}));
+
+        // Notices and removals recount; a replaced finished order may come back open.
+        QTRY_VERIFY(board.hub->onPedidosAlterados);
+        board.hub->onPedidosAlterados({registro(u"9"_qs, u"C"_qs, StatusPedidoEnum::emAndamento),
+                                       registro(u"11"_qs, u"E"_qs, StatusPedidoEnum::finalizado)});
+        QCOMPARE(cartoes(), (QStringList{u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs}));
+        QCOMPARE(controller.quantidadeEmAndamento(), 2);
+        QCOMPARE(controller.quantidadeFinalizado(), 1);
+        board.hub->onPedidoRemovido(u"7"_qs);
+        QCOMPARE(cartoes(), (QStringList{u"B"_qs, u"C"_qs, u"D"_qs}));
+        QCOMPARE(controller.quantidadeAguardando(), 1);
+        await(controller.loadAsync());
+        QCOMPARE(filtrados->count(), 3);
+        QCOMPARE(controller.quantidadeFinalizado(), 1);
+    }
+
+    void disposeReleasesSourceAndClocks() {
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs, u"8:B"_qs}));
+        board.controller->dispose();
+        QTRY_COMPARE(board.hub->disposes, 1);
+        for (const PedidoStore *pedido : board.controller->pedidos()->as<PedidoStore>())
+            QVERIFY(!pedido->timerAtivo());
+        // Late notices do nothing.
+        if (board.hub->onPedidosAlterados)
+            board.hub->onPedidosAlterados(registros({u"9:C"_qs}));
+        QCOMPARE(board.controller->pedidos()->count(), 2);
+    }
+
+    void handlersOutliveTheController() {
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs}));
+        QTRY_VERIFY(board.hub->onPedidosAlterados && board.hub->onDesvinculado);
+        board.controller.reset();
+        board.hub->onPedidosAlterados(registros({u"9:C"_qs}));
+        board.hub->onPedidoRemovido(u"7"_qs);
+        await(board.hub->onReconectado());
+        await(board.hub->onDesvinculado());
+        QVERIFY(board.navegacoes.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstPedidoController)
+#include "tst_pedido_controller.moc"

@@ -1,0 +1,247 @@
+#include "app/app_controller.h"
+#include "app/framework/injector.h"
+#include "app/framework/module.h"
+#include "app/shared/hubs/pedido/pedido_hub.h"
+#include "app/shared/hubs/pedido/pedido_hub_mock.h"
+#include "fake_clock.h"
+#include "flow_fakes.h"
+#include "test_utils.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+class HubModule : public Module {
+public:
+    explicit HubModule(std::shared_ptr<FakeVinculacaoService> vinculacoes)
+        : m_vinculacoes(std::move(vinculacoes)) {}
+    void binds(Binds &binds) override {
+        binds.instance<IVinculacaoService>(m_vinculacoes);
+        binds.factory<PedidoHubMock>([](Injector &) { return std::make_shared<PedidoHubMock>(); });
+    }
+
+private:
+    std::shared_ptr<FakeVinculacaoService> m_vinculacoes;
+};
+
+VinculacaoEntity vinculacao(AplicativoEnum aplicativo) {
+    VinculacaoEntity v;
+    v.base = BaseEntity::novo();
+    v.idPontoImpressao = QStringLiteral("5");
+    v.dadosAplicativo.aplicativo = aplicativo;
+    return v;
+}
+
+PedidoEntity pedidoComHoras(const QString &codigo, const QList<QTime> &horas) {
+    PedidoEntity pedido{.externalId = QStringLiteral("7"), .codigoPedido = codigo};
+    for (const QTime &hora : horas)
+        pedido.itens.append(ItemPedidoEntity{.dataHoraPedido = QDateTime(QDate(2024, 3, 5), hora),
+                                             .codigoPedido = codigo});
+    return pedido;
+}
+
+QStringList codigos(const QList<PedidoEntity> &pedidos) {
+    QStringList resultado;
+    for (const PedidoEntity &pedido : pedidos)
+        resultado.append(pedido.codigoPedido);
+    return resultado;
+}
+} // namespace
+
+class TstPedidoHub : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newInstanceFollowsThePairing_data() {
+        QTest::addColumn<std::optional<AplicativoEnum>>("aplicativo");
+        QTest::addColumn<QString>("falha");
+        QTest::newRow("no pairing")
+            << std::optional<AplicativoEnum>() << u"Aplicativo não está vinculado."_qs;
+        QTest::newRow("quastel")
+            << std::optional(AplicativoEnum::quastel)
+            << u"Fonte de pedidos ainda não disponível para este aplicativo."_qs;
+        QTest::newRow("zelmo") << std::optional(AplicativoEnum::zelmo)
+                               << u"Fonte de pedidos ainda não disponível para este aplicativo."_qs;
+        QTest::newRow("lojaTeste") << std::optional(AplicativoEnum::lojaTeste) << QString();
+        QTest::newRow("pindra") << std::optional(AplicativoEnum::pindra)
+                                << u"Aplicativo não suportado."_qs;
+        QTest::newRow("no product")
+            << std::optional(AplicativoEnum()) << u"Aplicativo não suportado."_qs;
+    }
+    void newInstanceFollowsThePairing() {
+        QFETCH(std::optional<AplicativoEnum>, aplicativo);
+        QFETCH(QString, falha);
+        auto vinculacoes = std::make_shared<FakeVinculacaoService>();
+        if (aplicativo)
+            vinculacoes->armazenada = vinculacao(*aplicativo);
+        auto scope = ModuleScope::bind(std::make_shared<HubModule>(vinculacoes), nullptr);
+
+        if (!falha.isEmpty()) {
+            try {
+                await(PedidoHub::newInstance(*scope));
+                QFAIL("newInstance should have failed");
+            } catch (const AppException &e) {
+                QCOMPARE(e.message(), falha);
+            }
+            return;
+        }
+        const std::shared_ptr<PedidoHub> primeira = await(PedidoHub::newInstance(*scope));
+        const std::shared_ptr<PedidoHub> segunda = await(PedidoHub::newInstance(*scope));
+        QVERIFY(std::dynamic_pointer_cast<PedidoHubMock>(primeira));
+        QVERIFY(std::dynamic_pointer_cast<PedidoHubMock>(segunda));
+        QVERIFY(primeira != segunda);
+    }
+
+    void ordenarPedidosByEarliestItem_data() {
+        QTest::addColumn<QList<PedidoEntity>>("pedidos");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("earliest item decides")
+            << QList<PedidoEntity>{pedidoComHoras(u"A"_qs, {QTime(10, 5)}),
+                                   pedidoComHoras(u"B"_qs, {QTime(9, 50), QTime(11, 0)}),
+                                   pedidoComHoras(u"C"_qs, {QTime(10, 30), QTime(10, 0)})}
+            << QStringList{u"B"_qs, u"C"_qs, u"A"_qs};
+        QTest::newRow("later items do not count")
+            << QList<PedidoEntity>{pedidoComHoras(u"A"_qs, {QTime(9, 0), QTime(12, 0)}),
+                                   pedidoComHoras(u"B"_qs, {QTime(9, 30)})}
+            << QStringList{u"A"_qs, u"B"_qs};
+        QTest::newRow("order without items last")
+            << QList<PedidoEntity>{pedidoComHoras(u"A"_qs, {}),
+                                   pedidoComHoras(u"B"_qs, {QTime(9, 30)})}
+            << QStringList{u"B"_qs, u"A"_qs};
+        QTest::newRow("empty") << QList<PedidoEntity>() << QStringList();
+    }
+    void ordenarPedidosByEarliestItem() {
+        QFETCH(QList<PedidoEntity>, pedidos);
+        QFETCH(QStringList, esperado);
+        QList<PedidoEntity> &ordenados = PedidoHub::ordenarPedidos(pedidos);
+        QCOMPARE(&ordenados, &pedidos);
+        QCOMPARE(codigos(pedidos), esperado);
+        // Records move whole.
+        for (const PedidoEntity &pedido : pedidos) {
+            for (const ItemPedidoEntity &item : pedido.itens)
+                QCOMPARE(item.codigoPedido, pedido.codigoPedido);
+        }
+    }
+
+    void mockInventsFiveOrders() {
+        FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
+        PedidoHubMock hub;
+        const QRegularExpression uuidV1(
+            u"^[0-9a-f]{8}-[0-9a-f]{4}-1[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"_qs);
+        QSet<QString> ids;
+
+        const QList<PedidoEntity> pedidos = await(hub.getAll(
+            vinculacao(AplicativoEnum::lojaTeste), u"ignored = :x"_qs, QVariantMap{{u"x"_qs, 1}}));
+
+        QCOMPARE(pedidos.size(), 5);
+        for (int i = 0; i < 5; ++i) {
+            const PedidoEntity &pedido = pedidos.at(i);
+            const QString codigo = QString::number(i);
+            QCOMPARE(pedido.codigoPedido, codigo);
+            QCOMPARE(pedido.tipoPedido, TipoPedidoEnum::mesa);
+            QCOMPARE(pedido.atendente, std::optional(u"Garçom"_qs));
+            QCOMPARE(pedido.observacao, std::nullopt);
+            bool ok = false;
+            const int identificador = pedido.identificador.toInt(&ok);
+            QVERIFY(ok && identificador >= 1 && identificador <= 999);
+            QVERIFY(pedido.numeroAtendimento >= 1 && *pedido.numeroAtendimento <= 999);
+            QVERIFY2(uuidV1.match(pedido.externalId).hasMatch(), qPrintable(pedido.externalId));
+            ids.insert(pedido.externalId);
+            QVERIFY(pedido.itens.size() >= 1 && pedido.itens.size() <= 9);
+            const StatusPedidoEnum status =
+                i >= 3 ? StatusPedidoEnum::emAndamento : StatusPedidoEnum::aguardando;
+            for (const ItemPedidoEntity &item : pedido.itens) {
+                QVERIFY(PedidoHubMock::produtos().contains(item.descricao));
+                QCOMPARE(item.quantidade, 1.0);
+                QCOMPARE(item.numeroCasasDecimais, 0);
+                QVERIFY(item.complementos.isEmpty() && item.sabores.isEmpty());
+                QCOMPARE(item.tipoItem, TipoItemEnum::normal);
+                QVERIFY(uuidV1.match(item.externalId).hasMatch());
+                ids.insert(item.externalId);
+                QCOMPARE(item.status, status);
+                QVERIFY(!item.deletado);
+                QCOMPARE(item.dataHoraPedido, clock.now().addSecs(-60 * i));
+                QCOMPARE(item.codigoPedido, codigo);
+                QVERIFY(!item.imagem && !item.descricaoDetalhada && !item.observacao &&
+                        !item.modoPreparo && !item.ingredientes && !item.dataHoraFinalizadoPreparo);
+            }
+            QCOMPARE(pedido.status(), status);
+        }
+        QCOMPARE(ids.size(), qsizetype(5) + std::accumulate(pedidos.cbegin(), pedidos.cend(),
+                                                            qsizetype(0), [](qsizetype n, auto &p) {
+                                                                return n + p.itens.size();
+                                                            }));
+    }
+
+    void mockProductsAndDraws() {
+        const QStringList &produtos = PedidoHubMock::produtos();
+        QCOMPARE(produtos.size(), 21);
+        QCOMPARE(produtos.first(), u"Coca-Cola"_qs);
+        QCOMPARE(produtos.at(4), u"Água"_qs);
+        QCOMPARE(produtos.at(10), u"Hambuguer"_qs);
+        QCOMPARE(produtos.last(), u"Pizza de chocolate"_qs);
+        QCOMPARE(QSet<QString>(produtos.cbegin(), produtos.cend()).size(), 21);
+
+        // Draws stay within 1..n and reach both ends.
+        QSet<int> vistos;
+        for (int i = 0; i < 400; ++i) {
+            const int sorteado = PedidoHubMock::sortear(3);
+            QVERIFY(sorteado >= 1 && sorteado <= 3);
+            vistos.insert(sorteado);
+        }
+        QCOMPARE(vistos, (QSet<int>{1, 2, 3}));
+    }
+
+    void mockIsAlwaysConnected() {
+        FakeClock clock;
+        AppController app;
+        app.setStatusConexao(StatusConexaoEnum::desconectado);
+        PedidoHubMock hub;
+        int chamadas = 0;
+
+        await(hub.monitorarPedidos([&](QList<PedidoEntity>) { ++chamadas; },
+                                   [&]() -> QCoro::Task<> {
+                                       ++chamadas;
+                                       co_return;
+                                   },
+                                   [&](QString) { ++chamadas; },
+                                   vinculacao(AplicativoEnum::lojaTeste)));
+        QCOMPARE(app.statusConexao(), StatusConexaoEnum::conectado);
+        await(hub.monitorarVinculo(
+            [&]() -> QCoro::Task<> {
+                ++chamadas;
+                co_return;
+            },
+            vinculacao(AplicativoEnum::lojaTeste)));
+        clock.advance(std::chrono::minutes(1));
+        QCOMPARE(chamadas, 0);
+
+        VinculacaoEntity vazia;
+        vazia.dadosAplicativo.host = QString();
+        vazia.dadosAplicativo.porta = QString();
+        QVERIFY(await(hub.testarConexao(vazia)));
+        await(hub.dispose());
+    }
+
+    void mockWritesTakeASecond() {
+        FakeClock clock;
+        PedidoHubMock hub;
+        bool terminou = false;
+        auto escrever = [&]() -> QCoro::Task<> {
+            co_await hub.alterarStatusProducao(u"0"_qs, std::nullopt, u"x"_qs, u"5"_qs,
+                                               StatusPedidoEnum::emAndamento);
+            terminou = true;
+        };
+        QCoro::Task<> escrita = escrever();
+        QVERIFY(!terminou);
+        clock.advance(std::chrono::milliseconds(999));
+        QVERIFY(!terminou);
+        clock.advance(std::chrono::milliseconds(1));
+        QTRY_VERIFY(terminou);
+        await(std::move(escrita));
+    }
+};
+
+QTEST_MAIN(TstPedidoHub)
+#include "tst_pedido_hub.moc"

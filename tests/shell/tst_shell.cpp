@@ -1,0 +1,219 @@
+#include "app/app_controller.h"
+#include "app/app_module.h"
+#include "app/framework/router.h"
+#include "app/modules/home/home_controller.h"
+#include "app/modules/home/widgets/drawer/home_drawer_controller.h"
+#include "app/modules/splash/splash_controller.h"
+#include "app/shared/classes/window_service.h"
+#include "app/shared/database/local/database_local.h"
+#include "app/shared/widgets/dialog_request.h"
+#include "app/shared/widgets/dialog_service.h"
+#include "fake_clock.h"
+#include "test_utils.h"
+#include "utils/core/app_exception.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+// The pairing as the home screen reads it; a test decides what each read gives.
+class PairingReads : public IVinculacaoService {
+public:
+    QList<std::function<std::optional<VinculacaoEntity>()>> answers;
+
+    QCoro::Task<std::optional<VinculacaoEntity>> getFirst() override {
+        auto answer = answers.takeFirst();
+        co_return answer();
+    }
+    QCoro::Task<VinculacaoEntity> saveOrUpdate(VinculacaoEntity record) override {
+        co_return record;
+    }
+    QCoro::Task<VinculacaoEntity> remove(VinculacaoEntity record) override { co_return record; }
+};
+
+VinculacaoEntity pairing(const QString &empresa) {
+    VinculacaoEntity v;
+    v.base = BaseEntity::novo();
+    v.dadosAplicativo.nomeEmpresa = empresa;
+    return v;
+}
+
+struct RecordingWindow : WindowService {
+    QList<bool> requests;
+    void setFullScreen(bool fullScreen) override { requests << fullScreen; }
+};
+
+// Answers every confirmation sheet with `answer`, counting the questions.
+struct SheetAnswers : QObject {
+    bool answer = false;
+    QStringList questions;
+    SheetAnswers() {
+        connect(DialogService::instance(), &DialogService::requested, this,
+                [this](DialogRequest *request) {
+                    questions << request->message();
+                    request->finish(answer);
+                });
+    }
+};
+
+class SplashOnlyModule : public Module {
+public:
+    void routes(RouteBuilder &routes) override {
+        routes.child(QStringLiteral("/"), PageRef::fromUrl(QUrl(QStringLiteral("qrc:/none.qml"))));
+        routes.child(QStringLiteral("/home"),
+                     PageRef::fromUrl(QUrl(QStringLiteral("qrc:/none.qml"))));
+    }
+};
+} // namespace
+
+class TstShell : public QObject {
+    Q_OBJECT
+private slots:
+    void homeLoadsThePairing() {
+        auto reads = std::make_shared<PairingReads>();
+        reads->answers << [] { return std::optional(pairing(u"Cantina da Vila"_qs)); };
+        HomeController home(reads);
+        QStringList loadingMessages;
+        connect(&home, &HomeController::loadingMessageChanged, this,
+                [&] { loadingMessages << home.loadingMessage(); });
+
+        await(home.load());
+
+        QCOMPARE(home.vinculacao()->nomeEmpresa(), u"Cantina da Vila"_qs);
+        QCOMPARE(home.errorMessage(), QString());
+        QCOMPARE(home.loading(), false);
+        QCOMPARE(loadingMessages, (QStringList{u"Carregando dados..."_qs, QString()}));
+    }
+
+    void homeLoadFailsThenRetrySucceeds() {
+        auto reads = std::make_shared<PairingReads>();
+        reads->answers << [] { return std::optional<VinculacaoEntity>(); }
+                       << []() -> std::optional<VinculacaoEntity> {
+            throw AppException(u"Falha de leitura. Exception: disco"_qs);
+        } << [] { return std::optional(pairing(u"Bar do Zé"_qs)); };
+        HomeController home(reads);
+
+        await(home.load());
+        QCOMPARE(home.errorMessage(),
+                 u"Erro ao carregar dados.\nAplicativo não está vinculado."_qs);
+        await(home.load());
+        // Every "Exception: " goes, not only a leading one.
+        QCOMPARE(home.errorMessage(), u"Erro ao carregar dados.\nFalha de leitura. disco"_qs);
+        QCOMPARE(home.loading(), false);
+        await(home.load());
+        QCOMPARE(home.errorMessage(), QString());
+        QCOMPARE(home.vinculacao()->nomeEmpresa(), u"Bar do Zé"_qs);
+    }
+
+    void drawerEntries() {
+        HomeDrawerController drawer;
+        QCOMPARE(drawer.itens().size(), 2);
+        QCOMPARE(drawer.itens()[0]->title(), u"Pedidos"_qs);
+        QCOMPARE(drawer.itens()[0]->rota(), u"../pedido/"_qs);
+        QCOMPARE(drawer.itens()[0]->selecionado(), true);
+        QCOMPARE(drawer.itens()[1]->title(), u"Configurações"_qs);
+        QCOMPARE(drawer.itens()[1]->rota(), u"../configuracao/"_qs);
+        QCOMPARE(drawer.itens()[1]->selecionado(), false);
+    }
+
+    void drawerChoice_data() {
+        QTest::addColumn<bool>("formChanged");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QStringList>("navigations");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("formChangedAfter");
+        QTest::addColumn<int>("questions");
+
+        QTest::newRow("other entry opens it")
+            << false << false << 1 << QStringList{u"../configuracao/"_qs} << 1 << false << 0;
+        QTest::newRow("selected entry does nothing")
+            << false << false << 0 << QStringList{} << 0 << false << 0;
+        QTest::newRow("unsaved, declined") << true << false << 1 << QStringList{} << 0 << true << 1;
+        QTest::newRow("unsaved, confirmed")
+            << true << true << 1 << QStringList{u"../configuracao/"_qs} << 1 << false << 1;
+        QTest::newRow("unsaved, selected entry confirmed")
+            << true << true << 0 << QStringList{} << 0 << false << 1;
+    }
+    void drawerChoice() {
+        QFETCH(bool, formChanged);
+        QFETCH(bool, answer);
+        QFETCH(int, chosen);
+        QFETCH(QStringList, navigations);
+        QFETCH(int, selected);
+        QFETCH(bool, formChangedAfter);
+        QFETCH(int, questions);
+
+        AppController app;
+        QSignalSpy snackBar(&app, &AppController::esconderSnackBar);
+        HomeController home(std::make_shared<PairingReads>());
+        home.setFormChanged(formChanged);
+        HomeDrawerController drawer;
+        drawer.setHomeController(&home);
+        QStringList navigated;
+        drawer.setNavigate([&](QString target) -> QCoro::Task<> {
+            navigated << target;
+            co_return;
+        });
+        SheetAnswers sheets;
+        sheets.answer = answer;
+
+        await(drawer.escolher(drawer.itens()[chosen]));
+
+        QCOMPARE(navigated, navigations);
+        QCOMPARE(drawer.itens()[selected]->selecionado(), true);
+        QCOMPARE(drawer.itens()[1 - selected]->selecionado(), false);
+        QCOMPARE(home.formChanged(), formChangedAfter);
+        QCOMPARE(sheets.questions.size(), questions);
+        if (questions)
+            QCOMPARE(sheets.questions.first(), u"Deseja sair sem salvar as alterações?"_qs);
+        QCOMPARE(snackBar.size(), navigations.size());
+    }
+
+    // The real module tree over a real local database.
+    void guardOnRootCoversEveryPathBelowIt() {
+        ScopedWorkingDir dir;
+        DatabaseLocal::closeForTests();
+        Router router(std::make_shared<AppModule>(std::make_shared<RecordingWindow>()));
+        QVERIFY(AppController::instance());
+
+        for (const QString &target : {u"/"_qs, u"/home/pedido/"_qs, u"/home/config_error/"_qs}) {
+            await(router.navigate(target));
+            QCOMPARE(router.path(), u"/vinculacao/"_qs);
+        }
+
+        VinculacaoService service;
+        VinculacaoEntity stored = pairing(u"Cantina"_qs);
+        stored.dadosAplicativo.aplicativo = AplicativoEnum::lojaTeste;
+        await(service.saveOrUpdate(stored));
+        await(router.navigate(u"/"_qs));
+        QCOMPARE(router.path(), u"/"_qs);
+        await(router.navigate(u"/home/config_error/"_qs, {{u"routerBack"_qs, u"/"_qs}}));
+        QCOMPARE(router.path(), u"/home/config_error/"_qs);
+        QCOMPARE(router.shown().last()->argument(u"routerBack"_qs).toString(), u"/"_qs);
+        DatabaseLocal::closeForTests();
+    }
+
+    void splashGoesFullScreenCleansLogsAndOpensHome() {
+        ScopedWorkingDir dir; // no "logs" folder: the clean-up fails and is only printed
+        FakeClock clock;
+        auto window = std::make_shared<RecordingWindow>();
+        auto router = std::make_shared<Router>(std::make_shared<SplashOnlyModule>());
+        SplashController splash(window, std::shared_ptr<Router>(router.get(), [](Router *) {}));
+
+        auto loading = splash.load();
+        clock.advance(std::chrono::milliseconds(299));
+        QVERIFY(window->requests.isEmpty());
+        clock.advance(std::chrono::milliseconds(1));
+        QCOMPARE(window->requests, QList<bool>{true});
+        QVERIFY(loading.isReady());
+
+        clock.advance(std::chrono::milliseconds(1499));
+        QCOMPARE(router->path(), u"/"_qs);
+        clock.advance(std::chrono::milliseconds(1));
+        QTRY_COMPARE(router->path(), u"/home/"_qs);
+    }
+};
+
+QTEST_MAIN(TstShell)
+#include "tst_shell.moc"
