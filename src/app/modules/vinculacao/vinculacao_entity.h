@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shared/entity/base_entity.h"
-#include "dados_aplicativo.h"
+#include "vinculacao_pkg/models/dados_aplicativo.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "aplicativo_enum.h"
+#include "vinculacao_pkg/models/aplicativo_enum.h"
 #include "app/shared/stores/base_store.h"
 #include "vinculacao_entity.h"
 

@@ -1,6 +1,6 @@
 #include "database_local.h"
 
-#include "app/modules/vinculacao/aplicativo_enum.h"
+#include "vinculacao_pkg/models/aplicativo_enum.h"
 #include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "async_mutex.h"
 

@@ -1,10 +1,10 @@
 #include "pedido_hub.h"
 
 #include "app/framework/injector.h"
-#include "app/modules/vinculacao/aplicativo_enum.h"
 #include "app/modules/vinculacao/i_vinculacao_service.h"
 #include "pedido_hub_mock.h"
 #include "utils/core/app_exception.h"
+#include "vinculacao_pkg/models/aplicativo_enum.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 
 #include "aplicativo_enum.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
 #include <optional>
@@ -18,6 +19,10 @@ struct DadosAplicativo {
     AplicativoEnum aplicativo;
     // Further details from the pairing service; never stored.
     std::optional<QVariantMap> detalhes;
+
+    // From the "data" object of a "vinculacao" message. Throws AppException when a key is missing
+    // or has the wrong JSON type, NoSuchElementError for an unknown "Aplicativo".
+    static DadosAplicativo fromMap(const QJsonObject &map);
 
     bool operator==(const DadosAplicativo &other) const = default;
 };

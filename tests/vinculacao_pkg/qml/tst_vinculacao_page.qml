@@ -1,0 +1,164 @@
+import QtQuick
+import QtTest
+import Tavrik.Vinculacao
+import VinculacaoTest
+
+Item {
+    id: window
+
+    width: 1280
+    height: 800
+
+    Component {
+        id: pageComponent
+
+        VinculacaoPage {
+            anchors.fill: parent
+            title: "Tavrik"
+            logo: ""
+            background: ""
+        }
+    }
+
+    Item {
+        id: lowWindow
+
+        width: 800
+        height: 300
+    }
+
+    Component {
+        id: handlerComponent
+
+        RecordingHandler {}
+    }
+
+    TestCase {
+        id: test
+
+        name: "VinculacaoPage"
+        when: windowShown
+
+        property int errorCount: 0
+        property string lastError: ""
+        property var handler: null
+
+        function init() {
+            errorCount = 0
+            lastError = ""
+            handler = createTemporaryObject(handlerComponent, test)
+        }
+
+        function createPage(parentItem) {
+            const page = createTemporaryObject(pageComponent, parentItem || window, {
+                vinculacaoHandler: handler,
+                errorHandler: function (message, stackTrace) {
+                    test.errorCount += 1
+                    test.lastError = message
+                }
+            })
+            verify(page)
+            const field = findChild(page, "documentoField")
+            field.forceActiveFocus()
+            return page
+        }
+
+        function type(text) {
+            for (let i = 0; i < text.length; ++i)
+                keyClick(text[i])
+        }
+
+        function test_emptyFieldShowsRequired_data() {
+            return [{ tag: "Enter", key: Qt.Key_Enter }, { tag: "Return", key: Qt.Key_Return }]
+        }
+        function test_emptyFieldShowsRequired(data) {
+            const page = createPage()
+            const erro = findChild(page, "documentoErro")
+            verify(!erro.visible)
+
+            keyClick(data.key)
+
+            tryCompare(erro, "visible", true)
+            compare(erro.text, "Campo obrigatório")
+            compare(page.controller.etapa, 1)
+            compare(page.controller.cpfCnpj, "")
+        }
+
+        function test_typingIsMasked() {
+            const page = createPage()
+            type("52998224725")
+            compare(findChild(page, "documentoField").text, "529.982.247-25")
+            type("0")
+            compare(findChild(page, "documentoField").text, "52.998.224/7250")
+        }
+
+        function test_buttonShowsInvalidDocument() {
+            const page = createPage()
+            type("52998224724")
+            mouseClick(findChild(page, "vincularButton"))
+            const erro = findChild(page, "documentoErro")
+            tryCompare(erro, "text", "CPF/CNPJ inválido")
+            compare(page.controller.etapa, 1)
+            compare(errorCount, 0)
+        }
+
+        function test_refusedConnectionShowsTheErrorAndStepOne() {
+            const page = createPage()
+            type("52998224725")
+            keyClick(Qt.Key_Return)
+            tryCompare(test, "errorCount", 1)
+            compare(lastError, "Exception: Não foi possível conectar ao servidor.")
+            compare(page.controller.etapa, 1)
+            compare(page.controller.loading, false)
+            verify(findChild(page, "primeiraEtapa").visible)
+            compare(findChild(page, "documentoField").text, "529.982.247-25")
+            verify(!findChild(page, "documentoErro").visible)
+            // Still listening: Enter tries again.
+            keyClick(Qt.Key_Return)
+            tryCompare(test, "errorCount", 2)
+        }
+
+        function test_testCompanyReachesStepTwo() {
+            const page = createPage()
+            type("11222333000181")
+            keyClick(Qt.Key_Return)
+            tryCompare(page.controller, "etapa", 2)
+            compare(handler.count, 1)
+            compare(handler.cpfCnpj, "11222333000181")
+            verify(!findChild(page, "primeiraEtapa").visible)
+            verify(findChild(page, "segundaEtapa").visible)
+            compare(findChild(page, "codigoText").text, "")
+            const qr = findChild(page, "qrCode")
+            compare(qr.width, 120)
+            compare(qr.height, 120)
+            verify(qr.modules > 0)
+            // Enter on step 2 starts nothing.
+            keyClick(Qt.Key_Return)
+            compare(handler.count, 1)
+            compare(errorCount, 0)
+        }
+
+        function test_asksAsThisApplication() {
+            const page = createPage()
+            compare(page.aplicativo, 1)
+            compare(page.controller.aplicativo, AplicativoVinculadoEnum.tavrik)
+        }
+
+        function test_panelSpansTheWidth() {
+            const page = createPage()
+            const panel = findChild(page, "vinculacaoPanel")
+            compare(panel.width, window.width)
+            verify(panel.height < window.height)
+            compare(panel.y, (window.height - panel.height) / 2)
+        }
+
+        function test_lowWindowScrollsInsideThePanel() {
+            const page = createPage(lowWindow)
+            const panel = findChild(page, "vinculacaoPanel")
+            compare(panel.height, lowWindow.height)
+            const scroller = findChild(page, "vinculacaoScroller")
+            compare(scroller.height, lowWindow.height - 80)
+            verify(scroller.contentHeight > scroller.height)
+        }
+    }
+}
