@@ -2,6 +2,8 @@
 
 #include "app/framework/module.h"
 #include "app/framework/route_table.h"
+#include "app/framework/router.h"
+#include "vinculacao_conclusao_handler.h"
 #include "vinculacao_repository_local.h"
 #include "vinculacao_service.h"
 
@@ -11,6 +13,8 @@ public:
     void binds(Binds &binds) override {
         binds.factory<IVinculacaoRepositoryLocal>(construct<VinculacaoRepositoryLocal>);
         binds.factory<IVinculacaoService>(construct<VinculacaoService, IVinculacaoRepositoryLocal>);
+        binds.factory<VinculacaoConclusaoHandler>(
+            construct<VinculacaoConclusaoHandler, IVinculacaoService, Router>);
     }
     void routes(RouteBuilder &routes) override {
         routes.child(QStringLiteral("/"), PageRef::fromType(QStringLiteral("EmBrevePage")))
