@@ -17,8 +17,6 @@ public:
             construct<VinculacaoConclusaoHandler, IVinculacaoService, Router>);
     }
     void routes(RouteBuilder &routes) override {
-        routes.child(QStringLiteral("/"), PageRef::fromType(QStringLiteral("EmBrevePage")))
-            .defaults(
-                {{QStringLiteral("titulo"), QStringLiteral("Este aparelho não está vinculado.")}});
+        routes.child(QStringLiteral("/"), PageRef::fromType(QStringLiteral("VinculacaoRoutePage")));
     }
 };
