@@ -357,6 +357,8 @@ QCoro::Task<> PedidoController::alterarStatusProducaoAsync(PedidoStore *pedidoAl
                     for (ItemPedidoStore *item : pedido->itens())
                         item->setStatus(status);
                 }
+                qInfo().noquote() << "Pedido" << pedido->codigoPedidoItem() << "agora"
+                                  << status.descricao();
                 _enviarAlteracaoPedidoAnalitycs(pedido);
             }
         }
