@@ -1,13 +1,8 @@
-#include "pedido_screens_fixtures.h"
-
 #include "app/modules/pedido/submodules/item/stores/item_pedido_imagem_store.h"
 #include "app/modules/pedido/submodules/item/stores/sabor_item_store.h"
-#include "app/modules/pedido/widgets/contagem_pedidos_status.h"
 #include "app/modules/pedido/widgets/formatacao_pedido.h"
 
-#include <QSignalSpy>
 #include <QTest>
-#include <memory>
 
 namespace {
 constexpr QChar zeroWidthSpace(0x200B);
@@ -17,7 +12,7 @@ QString semEspacosInvisiveis(QString texto) {
 }
 } // namespace
 
-// The card's texts, and the counters of the board.
+// The texts of the order screens.
 class TestFormatacaoPedido : public QObject {
     Q_OBJECT
 
@@ -32,7 +27,6 @@ private slots:
     void textosDeValoresAusentes_data();
     void textosDeValoresAusentes();
     void imagemPrefereBytes();
-    void contagemSegueListaEStatus();
     void contadoresDeixamFinalizadoDeFora();
 };
 
@@ -158,48 +152,6 @@ void TestFormatacaoPedido::imagemPrefereBytes() {
     ItemPedidoImagemStore nada({});
     QCOMPARE(FormatacaoPedido::fonteImagem(&nada), QUrl());
     QCOMPARE(FormatacaoPedido::fonteImagem(nullptr), QUrl());
-}
-
-void TestFormatacaoPedido::contagemSegueListaEStatus() {
-    PedidoControllerFake controlador;
-    ContagemPedidosStatus aguardando;
-    aguardando.setStatus(StatusPedidoEnum::aguardando);
-    aguardando.setPedidos(controlador.pedidos());
-    ContagemPedidosStatus emAndamento;
-    emAndamento.setStatus(StatusPedidoEnum::emAndamento);
-    emAndamento.setPedidos(controlador.pedidos());
-    QCOMPARE(aguardando.quantidade(), 0);
-
-    const QVariantMap itemAguardando{{"itens", QVariantList{QVariantMap{{"status", 0}}}}};
-    PedidoStore *primeiro = controlador.adicionar(itemAguardando);
-    controlador.adicionar(itemAguardando);
-    QCOMPARE(aguardando.quantidade(), 2);
-    QCOMPARE(emAndamento.quantidade(), 0);
-
-    QSignalSpy mudou(&aguardando, &ContagemPedidosStatus::quantidadeChanged);
-    primeiro->setStatus(StatusPedidoEnum::emAndamento);
-    QCOMPARE(aguardando.quantidade(), 1);
-    QCOMPARE(emAndamento.quantidade(), 1);
-    QCOMPARE(mudou.count(), 1);
-
-    // Finished orders stay in the list and count for no box of the board.
-    primeiro->setStatus(StatusPedidoEnum::finalizado);
-    QCOMPARE(emAndamento.quantidade(), 0);
-
-    // A replaced row is followed from then on.
-    std::unique_ptr<PedidoStore> antigo(static_cast<PedidoStore *>(controlador.pedidos()->replace(
-        1, PedidoStoreFactory::fromEntity(PedidoScreensFixtures::pedido(itemAguardando),
-                                          &controlador))));
-    QCOMPARE(aguardando.quantidade(), 1);
-    antigo->setStatus(StatusPedidoEnum::emAndamento);
-    QCOMPARE(aguardando.quantidade(), 1);
-    static_cast<PedidoStore *>(controlador.pedidos()->get(1))
-        ->setStatus(StatusPedidoEnum::emAndamento);
-    QCOMPARE(aguardando.quantidade(), 0);
-    QCOMPARE(emAndamento.quantidade(), 1);
-
-    delete controlador.pedidos()->removeAt(1);
-    QCOMPARE(emAndamento.quantidade(), 0);
 }
 
 void TestFormatacaoPedido::contadoresDeixamFinalizadoDeFora() {

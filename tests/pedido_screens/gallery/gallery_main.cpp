@@ -34,7 +34,10 @@ int main(int argc, char *argv[]) {
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.setInitialProperties({{QStringLiteral("show"), show}});
-    engine.load(QUrl::fromLocalFile(QStringLiteral(GALLERY_DIR "/Gallery.qml")));
+    const qsizetype qml = args.indexOf(QStringLiteral("--qml"));
+    engine.load(qml >= 0 && qml + 1 < args.size()
+                    ? QUrl::fromLocalFile(args.at(qml + 1))
+                    : QUrl::fromLocalFile(QStringLiteral(GALLERY_DIR "/Gallery.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     return QGuiApplication::exec();

@@ -2,6 +2,8 @@
 
 #include "app/modules/pedido/submodules/item/stores/item_pedido_store.h"
 #include "app/modules/vinculacao/vinculacao_store.h"
+#include "app/shared/widgets/dialog_service.h"
+#include "utils/core/error_handler.h"
 
 #include <QBuffer>
 #include <QCoroQml>
@@ -159,6 +161,19 @@ void PedidoControllerFake::filtrar() {
         if (m_pedidosFiltrados->get(linha) != desejados.at(linha))
             m_pedidosFiltrados->insert(linha, desejados.at(linha));
     }
+    std::array<int, 3> quantidades{};
+    for (QObject *objeto : m_pedidos->objects())
+        ++quantidades[static_cast<PedidoStore *>(objeto)->status().index()];
+    if (quantidades != m_quantidades) {
+        m_quantidades = quantidades;
+        emit quantidadesChanged();
+    }
+}
+
+QVariant PedidoControllerFake::falhar() {
+    fireAndForget(
+        DialogService::instance()->showErrorDialog(QStringLiteral("Exception: ") + m_falha));
+    return false;
 }
 
 void PedidoControllerFake::liberar() {
@@ -194,9 +209,8 @@ QCoro::Task<QVariant> PedidoControllerFake::escreverPedido(QPointer<PedidoStore>
     pedido->setAvancandoEtapa(false);
     pedido->setVoltandoEtapa(false);
     if (!falha.isEmpty())
-        co_return QVariantMap{{QStringLiteral("ok"), false},
-                              {QStringLiteral("error"), QStringLiteral("Exception: ") + falha}};
-    co_return QVariantMap{{QStringLiteral("ok"), true}};
+        co_return falhar();
+    co_return true;
 }
 
 QCoro::QmlTask PedidoControllerFake::alterarStatusProducao(PedidoStore *pedido,
@@ -215,9 +229,8 @@ QCoro::Task<QVariant> PedidoControllerFake::escreverItem(QPointer<ItemPedidoStor
         co_return QVariant();
     item->setAlterandoStatus(false);
     if (!m_falha.isEmpty())
-        co_return QVariantMap{{QStringLiteral("ok"), false},
-                              {QStringLiteral("error"), QStringLiteral("Exception: ") + m_falha}};
-    co_return QVariantMap{{QStringLiteral("ok"), true}};
+        co_return falhar();
+    co_return true;
 }
 
 QCoro::QmlTask PedidoControllerFake::alterarStatusItem(ItemPedidoStore *item,

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <array>
 
 class ItemPedidoStore;
 
@@ -38,9 +39,13 @@ class PedidoControllerFake : public QObject {
     Q_PROPERTY(ObjectListModel *pedidos READ pedidos CONSTANT)
     Q_PROPERTY(ObjectListModel *pedidosFiltrados READ pedidosFiltrados CONSTANT)
     Q_PROPERTY(QObject *vinculacao READ vinculacao CONSTANT)
+    Q_PROPERTY(int quantidadeAguardando READ quantidadeAguardando NOTIFY quantidadesChanged)
+    Q_PROPERTY(int quantidadeEmAndamento READ quantidadeEmAndamento NOTIFY quantidadesChanged)
+    Q_PROPERTY(int quantidadeFinalizado READ quantidadeFinalizado NOTIFY quantidadesChanged)
     // Status writes wait for liberar() while set.
     Q_PROPERTY(bool segurar MEMBER m_segurar NOTIFY segurarChanged)
-    // The next status writes fail with this message (none when empty).
+    // The next status writes fail with this message (none when empty): as the real controller
+    // does, the failure is shown through DialogService and the task yields false.
     Q_PROPERTY(QString falha MEMBER m_falha NOTIFY falhaChanged)
     Q_PROPERTY(int cargas READ cargas NOTIFY cargasChanged)
     Q_PROPERTY(int descartes READ descartes NOTIFY descartesChanged)
@@ -59,6 +64,9 @@ public:
     ObjectListModel *pedidos() const { return m_pedidos; }
     ObjectListModel *pedidosFiltrados() const { return m_pedidosFiltrados; }
     QObject *vinculacao() const { return m_vinculacao; }
+    int quantidadeAguardando() const { return m_quantidades[0]; }
+    int quantidadeEmAndamento() const { return m_quantidades[1]; }
+    int quantidadeFinalizado() const { return m_quantidades[2]; }
     int cargas() const { return m_cargas; }
     int descartes() const { return m_descartes; }
     QVariantList escritasItens() const { return m_escritasItens; }
@@ -78,6 +86,7 @@ signals:
     void errorChanged();
     void segurarChanged();
     void falhaChanged();
+    void quantidadesChanged();
     void cargasChanged();
     void descartesChanged();
     void escritasItensChanged();
@@ -88,8 +97,10 @@ private:
     QCoro::Task<QVariant> escreverPedido(QPointer<PedidoStore> pedido, StatusPedidoEnum status);
     QCoro::Task<QVariant> escreverItem(QPointer<ItemPedidoStore> item, StatusPedidoEnum status);
     QCoro::Task<> aguardarLiberacao();
-    // Keeps pedidosFiltrados equal to the unfinished orders, in list order, row by row.
+    // Keeps pedidosFiltrados equal to the unfinished orders, in list order, row by row, and the
+    // counts current.
     void filtrar();
+    QVariant falhar();
 
     bool m_loading = false;
     QString m_error;
@@ -98,6 +109,7 @@ private:
     QObject *m_vinculacao;
     bool m_segurar = false;
     QString m_falha;
+    std::array<int, 3> m_quantidades{};
     int m_cargas = 0;
     int m_descartes = 0;
     QVariantList m_escritasItens;

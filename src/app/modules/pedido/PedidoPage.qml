@@ -22,6 +22,17 @@ Item {
     readonly property var pedidosFiltrados: controller ? controller.pedidosFiltrados : null
     readonly property int quantidadeNoQuadro: quadro.count
 
+    // The controller's count of held orders with a status (finished ones included in the list).
+    function quantidadePorStatus(status) {
+        if (!controller)
+            return 0
+        if (status === StatusPedidoEnum.aguardando)
+            return controller.quantidadeAguardando
+        if (status === StatusPedidoEnum.emAndamento)
+            return controller.quantidadeEmAndamento
+        return controller.quantidadeFinalizado
+    }
+
     // Shows "Pedido finalizado!" for an order that is finished now, replacing any shown.
     function showSnackBar(pedido) {
         if (!pedido || !pedido.finalizado)
@@ -128,7 +139,7 @@ Item {
                 }
                 ToolButton {
                     objectName: "botaoAtualizar"
-                    visible: AppController.statusConexao === StatusConexaoEnum.desconectado
+                    visible: FormatacaoPedido.isDesconectado(AppController.statusConexao)
                     Layout.leftMargin: 8
                     implicitWidth: 40
                     implicitHeight: 40
@@ -163,19 +174,13 @@ Item {
                     radius: 8
                     color: modelData.cor
 
-                    ContagemPedidosStatus {
-                        id: contagem
-                        pedidos: page.controller ? page.controller.pedidos : null
-                        status: contador.modelData
-                    }
-
                     Column {
                         anchors.centerIn: parent
 
                         Text {
                             objectName: "quantidade"
                             anchors.horizontalCenter: parent.horizontalCenter
-                            text: contagem.quantidade
+                            text: page.quantidadePorStatus(contador.modelData)
                             textFormat: Text.PlainText
                             font.family: AppTheme.fontFamily
                             font.pixelSize: AppTheme.bodyMediumSize

@@ -1,19 +1,26 @@
 pragma Singleton
 
 import QtQuick
+import Tavrik
 
 // Runs the asynchronous callbacks the order screens are given and hands back a Promise, whatever
-// the callback returned: a Promise, a QmlTask (whose result may be a failure object
-// { ok: false, error, stackTrace }, since a C++ exception never reaches QML), a plain value, or a
-// thrown error.
+// the callback returned: a Promise, a QmlTask, a plain value, or a thrown error. A C++ exception
+// never reaches QML, so the board controller's tasks yield `false` when they failed, after having
+// asked for the "Ops!" dialog themselves; a failure object { ok: false, error, stackTrace } is
+// also understood. Both reject the Promise.
 QtObject {
     function falhou(resultado) {
-        return resultado !== null && typeof resultado === "object" && resultado.ok === false
+        return resultado === false
+            || (resultado !== null && typeof resultado === "object" && resultado.ok === false)
+    }
+
+    function _verificar(resultado) {
+        return falhou(resultado) ? Promise.reject(resultado) : resultado
     }
 
     function promessa(valor) {
         if (valor instanceof Promise)
-            return valor
+            return valor.then(_verificar)
         if (valor !== null && valor !== undefined && typeof valor.then === "function") {
             return new Promise(function (resolve, reject) {
                 valor.then(function (resultado) {
@@ -24,7 +31,7 @@ QtObject {
                 })
             })
         }
-        return Promise.resolve(valor)
+        return Promise.resolve(valor).then(_verificar)
     }
 
     // callback(...argumentos) as a Promise; a callback that throws gives a rejected one.
@@ -75,8 +82,13 @@ QtObject {
         })
     }
 
-    // Shows a caught failure in the "Ops!" dialog; the Promise settles when it is closed.
+    // Shows a caught failure in the "Ops!" dialog, unless the task that failed has shown it
+    // already (it yielded false); the Promise settles when the dialog is closed.
     function mostrarErro(erro) {
-        return promessa(DialogService.errorDialog(mensagem(erro), pilha(erro)))
+        if (erro === false)
+            return Promise.resolve()
+        return new Promise(function (resolve) {
+            DialogService.errorDialog(mensagem(erro), pilha(erro)).then(resolve)
+        })
     }
 }

@@ -3,11 +3,11 @@
 #include "app/modules/pedido/submodules/item/enums/tipo_item_enum.h"
 #include "app/modules/pedido/submodules/item/stores/item_pedido_imagem_store.h"
 #include "app/modules/pedido/submodules/item/stores/sabor_item_store.h"
+#include "app/shared/enums/status_conexao_enum.h"
 #include "utils/extensions/double_extension.h"
 #include "utils/extensions/string_extension.h"
 
 #include <QMimeDatabase>
-#include <QQmlEngine>
 
 namespace {
 std::optional<QString> textoOpcional(const QVariant &valor) {
@@ -21,12 +21,6 @@ QString textoOuPadrao(const QVariant &valor, const QString &padrao) {
     return notIsNullOrWhiteSpace(texto) ? *texto : padrao;
 }
 } // namespace
-
-FormatacaoPedido *FormatacaoPedido::create(QQmlEngine *, QJSEngine *) {
-    static FormatacaoPedido *instancia = new FormatacaoPedido;
-    QJSEngine::setObjectOwnership(instancia, QJSEngine::CppOwnership);
-    return instancia;
-}
 
 QList<StatusPedidoEnum> FormatacaoPedido::statusContadores() {
     QList<StatusPedidoEnum> status = StatusPedidoEnum::values();
@@ -109,6 +103,10 @@ QString FormatacaoPedido::ingredientes(const QVariant &ingredientes) {
 
 QString FormatacaoPedido::modoPreparo(const QVariant &modoPreparo) {
     return textoOuPadrao(modoPreparo, QStringLiteral("Nenhum modo de preparo informado."));
+}
+
+bool FormatacaoPedido::isDesconectado(int statusConexao) {
+    return statusConexao == StatusConexaoEnum::desconectado;
 }
 
 QUrl FormatacaoPedido::fonteImagem(const ItemPedidoImagemStore *imagem) {

@@ -10,14 +10,12 @@
 #include <QtQml/qqmlregistration.h>
 
 class ItemPedidoImagemStore;
-class QJSEngine;
-class QQmlEngine;
 class SaborItemStore;
 
 // The texts of the order screens, built the way the rest of the program formats them
 // (pt_BR quantities, zero-width spaces that let a label be cut anywhere). QML passes the
 // observed values in, so a binding that calls these re-runs when one of them changes.
-// An absent value arrives from QML as `undefined`.
+// An absent value arrives from QML as `undefined`. Stateless: QML makes its own instance.
 class FormatacaoPedido : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,7 +24,7 @@ class FormatacaoPedido : public QObject {
     Q_PROPERTY(QList<StatusPedidoEnum> statusContadores READ statusContadores CONSTANT)
 
 public:
-    static FormatacaoPedido *create(QQmlEngine *, QJSEngine *);
+    using QObject::QObject;
 
     static QList<StatusPedidoEnum> statusContadores();
 
@@ -52,10 +50,11 @@ public:
     Q_INVOKABLE static QString ingredientes(const QVariant &ingredientes);
     Q_INVOKABLE static QString modoPreparo(const QVariant &modoPreparo);
 
+    // Whether the board offers its refresh button. QML cannot read the members of the connection
+    // status enumeration (a namespace enumeration), so the test is made here.
+    Q_INVOKABLE static bool isDesconectado(int statusConexao);
+
     // The picture of an item: its bytes as a data address when it has them (the address is then
     // never loaded), else its address; empty without a picture.
     Q_INVOKABLE static QUrl fonteImagem(const ItemPedidoImagemStore *imagem);
-
-private:
-    using QObject::QObject;
 };
