@@ -150,7 +150,8 @@ PedidoStore *PedidoControllerFake::adicionar(const QVariantMap &dados) {
 void PedidoControllerFake::filtrar() {
     QList<QObject *> desejados;
     for (QObject *objeto : m_pedidos->objects()) {
-        if (!static_cast<PedidoStore *>(objeto)->finalizado())
+        // The status itself: derived flags are stale while the status is being written.
+        if (static_cast<PedidoStore *>(objeto)->status() != StatusPedidoEnum::finalizado)
             desejados.append(objeto);
     }
     for (int linha = m_pedidosFiltrados->count() - 1; linha >= 0; --linha) {

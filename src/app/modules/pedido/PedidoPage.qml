@@ -245,8 +245,20 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: page.pedidosFiltrados
-            // A vertical wheel scrolls the board sideways.
             flickableDirection: Flickable.HorizontalFlick
+
+            // The wheel scrolls the board sideways, whichever way it turns.
+            WheelHandler {
+                acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                onWheel: (evento) => {
+                    const delta = evento.pixelDelta.x !== 0 ? evento.pixelDelta.x
+                        : evento.pixelDelta.y !== 0 ? evento.pixelDelta.y
+                        : evento.angleDelta.x !== 0 ? evento.angleDelta.x
+                        : evento.angleDelta.y
+                    const fim = Math.max(quadro.originX, quadro.originX + quadro.contentWidth - quadro.width)
+                    quadro.contentX = Math.max(quadro.originX, Math.min(fim, quadro.contentX - delta))
+                }
+            }
 
             ScrollBar.horizontal: ScrollBar {
                 objectName: "barraRolagemQuadro"
