@@ -170,6 +170,20 @@ Item {
             verify(card.itensWidget !== lista)
         }
 
+        function test_mesmo_lote_de_novo_mantem_a_rolagem() {
+            let itens = []
+            for (let i = 0; i < 20; ++i)
+                itens.push({ descricao: "Item " + i })
+            const card = criarCard({ codigoPedido: "P1", itens: itens })
+            const lista = card.itensWidget.lista
+            tryVerify(function () { return lista.contentHeight > lista.height })
+            lista.contentY = lista.originY + 200
+            card.pedido = Fixtures.pedido({ codigoPedido: "P1", itens: itens })
+            tryCompare(lista, "contentY", lista.originY + 200)
+            card.pedido = Fixtures.pedido({ codigoPedido: "P2", itens: itens })
+            tryVerify(function () { return card.itensWidget.lista.contentY === card.itensWidget.lista.originY })
+        }
+
         function test_pulso_quando_o_pedido_pede_atencao() {
             const card = criarCard({ itens: [{ status: 0 }] })
             compare(card.cartao.scale, 1)

@@ -45,6 +45,22 @@ Item {
         })
     }
 
+    // A new store for the same batch (the source sent the order again) keeps the list where the
+    // cook left it; the card makes a new list for another batch.
+    function _mostrarItens() {
+        const posicao = lista.contentY - lista.originY
+        lista.model = root.pedido ? root.pedido.itensAguardando : null
+        if (posicao <= 0)
+            return
+        Qt.callLater(function () {
+            const maximo = Math.max(0, lista.contentHeight - lista.height)
+            lista.contentY = lista.originY + Math.min(posicao, maximo)
+        })
+    }
+
+    onPedidoChanged: _mostrarItens()
+    Component.onCompleted: _mostrarItens()
+
     Component {
         id: detalhes
         DetalhesItemPedidoDialog {}
@@ -56,7 +72,6 @@ Item {
         anchors.fill: parent
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: root.pedido ? root.pedido.itensAguardando : null
 
         ScrollBar.vertical: ScrollBar {
             policy: lista.contentHeight > lista.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
