@@ -28,8 +28,28 @@ Item {
         name: "ItensPedido"
         when: windowShown
 
+        property var dialogos: []
+
         function init() {
             Fixtures.reiniciar()
+        }
+
+        // A dialog left open by a failed test would take the next test's clicks.
+        function cleanup() {
+            for (let i = 0; i < dialogos.length; ++i) {
+                if (dialogos[i] && typeof dialogos[i].close === "function")
+                    dialogos[i].close()
+            }
+            dialogos = []
+        }
+
+        function abrirDetalhes(lista) {
+            mouseClick(findChild(linha(lista, 0), "botaoDetalhes"))
+            const dialogo = lista.dialogoAberto
+            verify(dialogo)
+            dialogos.push(dialogo)
+            tryCompare(dialogo, "opened", true)
+            return dialogo
         }
 
         function semEspacos(texto) {
@@ -173,10 +193,7 @@ Item {
             const lista = criarLista({ itens: [{ descricao: "Pão", status: 1 }] })
             const item = lista.pedido.itensAguardando.get(0)
             const controlador = Fixtures.controlador
-            mouseClick(findChild(linha(lista, 0), "botaoDetalhes"))
-            const dialogo = lista.dialogoAberto
-            verify(dialogo)
-            tryCompare(dialogo, "opened", true)
+            const dialogo = abrirDetalhes(lista)
             // The dialog works on a copy.
             verify(dialogo.item !== item)
             mouseClick(findChild(dialogo, "botaoFinalizarItem"))
@@ -191,11 +208,22 @@ Item {
             compare(lista.dialogoAberto, null)
         }
 
+        function test_dialogo_continua_se_o_cartao_sai() {
+            const lista = criarLista({ itens: [{ descricao: "Pão", status: 1 }] })
+            const dialogo = abrirDetalhes(lista)
+            lista.destroy()
+            tryVerify(function () { return findChild(raiz, "listaItens") === null })
+            verify(dialogo.opened)
+            mouseClick(findChild(dialogo, "botaoFinalizarItem"))
+            tryCompare(dialogo.item, "finalizado", true)
+            mouseClick(findChild(dialogo, "botaoFechar"))
+            tryCompare(Fixtures.controlador.atualizacoesItens, "length", 1)
+        }
+
         function test_fechar_sem_alterar_aplica_o_mesmo_status() {
             const lista = criarLista({ itens: [{ descricao: "Pão", status: 1 }] })
-            mouseClick(findChild(linha(lista, 0), "botaoDetalhes"))
-            tryCompare(lista.dialogoAberto, "opened", true)
-            mouseClick(findChild(lista.dialogoAberto, "botaoFechar"))
+            const dialogo = abrirDetalhes(lista)
+            mouseClick(findChild(dialogo, "botaoFechar"))
             tryCompare(Fixtures.controlador.atualizacoesItens, "length", 1)
             compare(Fixtures.controlador.atualizacoesItens[0].status, StatusPedidoEnum.emAndamento.value)
             compare(Fixtures.controlador.escritasItens.length, 0)

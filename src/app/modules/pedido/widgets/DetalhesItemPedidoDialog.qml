@@ -44,8 +44,10 @@ DefaultDialog {
         const copia = dialog.item
         if (!copia || copia.alterandoStatus)
             return Promise.resolve()
-        return TarefaPedido.executar(dialog.itemStatusChangeCallback, copia, status)
-            .then(function () { copia.setStatus(status) })
+        // The status as it is now: one read from a property would follow later changes.
+        const alvo = StatusPedidoEnum.getByValue(status.value)
+        return TarefaPedido.executar(dialog.itemStatusChangeCallback, copia, alvo)
+            .then(function () { copia.setStatus(alvo) })
             .catch(TarefaPedido.mostrarErro)
     }
 

@@ -24,21 +24,23 @@ Item {
     // Opens the details of a row on a copy of its item; 200 ms after the dialog closes, the
     // row's item gets the status the copy ended with.
     function abrirDetalhes(item) {
-        const copia = item.clone()
-        const dialogo = detalhes.createObject(root, {
-            item: copia,
-            itemStatusChangeCallback: root.itemStatusChangeCallback
-        })
+        // Owned by the window, so the dialog stays open if the card goes while it is shown.
+        const janela = root.Window.window
+        const dialogo = DialogosPedido.criarDetalhesItem(janela ? janela.contentItem : root,
+                                                         root.itemStatusChangeCallback, item)
         root.dialogoAberto = dialogo
         const callback = root.itemStatusUpdateCallback
         return dialogo.show().then(function (retornado) {
-            if (root.dialogoAberto === dialogo)
-                root.dialogoAberto = null
+            // A copy of the value: a status read from a property follows the object, which goes
+            // with the dialog.
+            const status = retornado ? StatusPedidoEnum.getByValue(retornado.status.value) : undefined
             dialogo.destroy()
-            if (!retornado)
+            if (root && root.dialogoAberto === dialogo)
+                root.dialogoAberto = null
+            if (status === undefined)
                 return
-            const status = retornado.status
             return TarefaPedido.esperar(200).then(function () {
+                // The row's item is gone with its order when the board dropped it meanwhile.
                 if (item)
                     callback(item, status)
             })
@@ -60,11 +62,6 @@ Item {
 
     onPedidoChanged: _mostrarItens()
     Component.onCompleted: _mostrarItens()
-
-    Component {
-        id: detalhes
-        DetalhesItemPedidoDialog {}
-    }
 
     ListView {
         id: lista
