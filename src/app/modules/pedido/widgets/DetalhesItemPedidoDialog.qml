@@ -107,23 +107,23 @@ DefaultDialog {
                 policy: rolagem.contentHeight > rolagem.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
 
-            ColumnLayout {
+            Column {
                 id: coluna
                 width: rolagem.width
                 spacing: 0
 
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 0
+                // Picture and description side by side, one part to seven.
+                Item {
+                    width: coluna.width
+                    height: Math.max(quadroImagem.height, descricao.implicitHeight + 24)
 
                     Item {
                         id: quadroImagem
                         objectName: "quadroImagem"
-                        Layout.preferredWidth: coluna.width / 8
-                        Layout.preferredHeight: Math.max(imagem.visible ? imagem.paintedHeight : 0,
-                                                         semImagem.visible ? 100 : 0,
-                                                         carregando.visible ? 16 : 0)
-                        Layout.alignment: Qt.AlignTop
+                        width: rolagem.width / 8
+                        height: Math.max(imagem.visible ? imagem.paintedHeight : 0,
+                                         semImagem.visible ? 100 : 0,
+                                         carregando.visible ? 16 : 0)
 
                         readonly property ItemPedidoImagemStore fonte: dialog.item ? dialog.item.imagem : null
                         readonly property bool falhou: fonte !== null
@@ -161,14 +161,11 @@ DefaultDialog {
                     }
 
                     Text {
+                        id: descricao
                         objectName: "descricaoDetalhada"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: coluna.width * 7 / 8
-                        Layout.alignment: Qt.AlignTop
-                        Layout.leftMargin: 8
-                        Layout.rightMargin: 8
-                        Layout.topMargin: 12
-                        Layout.bottomMargin: 12
+                        x: quadroImagem.width + 8
+                        y: 12
+                        width: rolagem.width * 7 / 8 - 16
                         text: dialog.item ? FormatacaoPedido.descricaoDetalhada(dialog.item.descricaoDetalhada) : ""
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
@@ -191,7 +188,7 @@ DefaultDialog {
                         Text {
                             required property SaborItemStore modelData
 
-                            Layout.fillWidth: true
+                            width: parent.width
                             text: FormatacaoPedido.linhaSaborDetalhe(modelData.descricao)
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
@@ -209,7 +206,7 @@ DefaultDialog {
                     visible: dialog.item !== null && dialog.item.complementos.length > 0
 
                     ComplementosWidget {
-                        Layout.fillWidth: true
+                        width: parent.width
                         complementos: dialog.item ? dialog.item.complementos : []
                         finalizado: false
                     }
@@ -221,7 +218,7 @@ DefaultDialog {
 
                     Text {
                         objectName: "ingredientes"
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: dialog.item ? FormatacaoPedido.ingredientes(dialog.item.ingredientes) : ""
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
@@ -238,7 +235,7 @@ DefaultDialog {
 
                     Text {
                         objectName: "modoPreparo"
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: dialog.item ? FormatacaoPedido.modoPreparo(dialog.item.modoPreparo) : ""
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
@@ -290,19 +287,22 @@ DefaultDialog {
 
     // A titled section: 16 above, the title, 8, the content indented 16, and 16 below unless
     // bottomPadding is off.
-    component Secao: ColumnLayout {
+    component Secao: Column {
         id: secao
 
         property string titulo
         property bool bottomPadding: true
         default property alias conteudo: corpo.data
 
-        Layout.fillWidth: true
+        width: parent ? parent.width : 0
         spacing: 0
 
+        Item {
+            width: 1
+            height: 16
+        }
         Text {
-            Layout.fillWidth: true
-            Layout.topMargin: 16
+            width: secao.width
             text: secao.titulo
             textFormat: Text.PlainText
             font.family: AppTheme.fontFamily
@@ -310,15 +310,19 @@ DefaultDialog {
             font.weight: Font.Medium
             color: AppTheme.surfaceForeground
         }
-
-        ColumnLayout {
+        Item {
+            width: 1
+            height: 8
+        }
+        Column {
             id: corpo
-            Layout.fillWidth: true
-            Layout.topMargin: 8
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            Layout.bottomMargin: secao.bottomPadding ? 16 : 0
+            x: 16
+            width: secao.width - 32
             spacing: 0
+        }
+        Item {
+            width: 1
+            height: secao.bottomPadding ? 16 : 0
         }
     }
 }
