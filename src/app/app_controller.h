@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QObject>
 #include <QProperty>
-#include <QtQmlIntegration>
+#include <QtQml/qqml.h>
 
 class QQmlEngine;
 class QJSEngine;
@@ -14,8 +14,7 @@ class QJSEngine;
 // for the whole run, owned by the root module; QML reaches the same instance as a singleton.
 class AppController : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
+    QML_ANONYMOUS
     Q_PROPERTY(bool drawerOpened READ drawerOpened NOTIFY drawerOpenedChanged BINDABLE
                    bindableDrawerOpened)
     Q_PROPERTY(bool mostrarConteudoDrawer READ mostrarConteudoDrawer NOTIFY
@@ -69,4 +68,20 @@ private:
                                &AppController::statusConexaoDescricaoChanged)
     Q_OBJECT_BINDABLE_PROPERTY(AppController, QColor, m_statusConexaoCor,
                                &AppController::statusConexaoCorChanged)
+};
+
+// How QML names the one AppController. Qt 6.4 builds a QML singleton with a public default
+// constructor when the class has one, ignoring its create(): declared on AppController itself,
+// QML would get a second instance that the order sources never write. This wrapper's create()
+// hands QML the existing instance.
+struct AppControllerQml {
+    Q_GADGET
+    QML_FOREIGN(AppController)
+    QML_NAMED_ELEMENT(AppController)
+    QML_SINGLETON
+
+public:
+    static AppController *create(QQmlEngine *engine, QJSEngine *jsEngine) {
+        return AppController::create(engine, jsEngine);
+    }
 };

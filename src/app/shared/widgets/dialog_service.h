@@ -47,6 +47,9 @@ signals:
     void toastRequested(const QString &text);
 
 private:
-    using QObject::QObject;
+    // Declared, not inherited: an inherited QObject constructor stays public, and Qt 6.4 then
+    // builds the QML singleton with it instead of calling create(), giving QML a second service
+    // that C++ requests never reach.
+    DialogService() = default;
     QCoro::Task<bool> present(DialogRequest *request);
 };

@@ -1,0 +1,300 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavrik
+
+// The order board: the device's name, the connection state and two counters in the title bar,
+// and one card for every order that is not finished. Everything comes from PedidoController;
+// every change goes back through it.
+Item {
+    id: page
+
+    property RouteContext route
+    // The board controller, from the page's module.
+    property QtObject controller: route ? route.get("PedidoController") : null
+
+    readonly property alias quadro: quadro
+    readonly property alias snackBar: snackBar
+    readonly property bool carregando: controller !== null && controller.loading
+    readonly property string erro: controller ? controller.error : ""
+    readonly property var pedidosFiltrados: controller ? controller.pedidosFiltrados : null
+    readonly property int quantidadeNoQuadro: quadro.count
+
+    // The controller's count of held orders with a status (finished ones included in the list).
+    function quantidadePorStatus(status) {
+        if (!controller)
+            return 0
+        if (status === StatusPedidoEnum.aguardando)
+            return controller.quantidadeAguardando
+        if (status === StatusPedidoEnum.emAndamento)
+            return controller.quantidadeEmAndamento
+        return controller.quantidadeFinalizado
+    }
+
+    // Shows "Pedido finalizado!" for an order that is finished now, replacing any shown.
+    function showSnackBar(pedido) {
+        if (!pedido || !pedido.finalizado)
+            return
+        snackBar.mostrar(pedido)
+    }
+
+    // Goes to the finished order's own screen, where it can be moved back.
+    function visualizarPedido(pedido) {
+        const controlador = page.controller
+        Router.push("../pedido_finalizado/", {
+            pedido: pedido,
+            statusChangeCallback: function (pedidoAlterado, status) {
+                return TarefaPedido.promessa(controlador.alterarStatusProducao(pedidoAlterado, status))
+            }
+        })
+    }
+
+    function _carregar() {
+        if (page.controller)
+            TarefaPedido.promessa(page.controller.load())
+    }
+
+    // The first load starts once the first frame is on screen.
+    property bool _carregou: false
+    function _primeiroQuadro() {
+        if (_carregou)
+            return
+        _carregou = true
+        _carregar()
+    }
+    Connections {
+        target: page.Window.window
+        enabled: !page._carregou
+        function onFrameSwapped() { page._primeiroQuadro() }
+    }
+    Component.onCompleted: {
+        if (!page.Window.window)
+            Qt.callLater(page._primeiroQuadro)
+    }
+    Component.onDestruction: {
+        if (page.controller)
+            page.controller.dispose()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppTheme.pageBackground
+    }
+
+    // Title bar
+    Rectangle {
+        id: barra
+        objectName: "barraTitulo"
+        width: parent.width
+        height: 60
+        color: AppTheme.appBarBackground
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            spacing: 0
+
+            CircularProgressIndicatorWidget {
+                objectName: "carregandoTitulo"
+                visible: page.carregando
+            }
+
+            RowLayout {
+                objectName: "titulo"
+                visible: !page.carregando && !AppController.drawerOpened
+                Layout.fillWidth: true
+                spacing: 0
+
+                ToolButton {
+                    objectName: "botaoMenu"
+                    implicitWidth: 48
+                    implicitHeight: 48
+                    contentItem: Icon {
+                        name: "menu"
+                    }
+                    onClicked: AppController.setDrawerOpened(true)
+                }
+                Text {
+                    objectName: "nomeDispositivo"
+                    Layout.fillWidth: implicitWidth > width
+                    Layout.maximumWidth: implicitWidth
+                    Layout.preferredWidth: implicitWidth
+                    Layout.leftMargin: 8
+                    text: page.controller && page.controller.vinculacao
+                          ? FormatacaoPedido.useCorrectEllipsis(page.controller.vinculacao.nomeDispositivo) : ""
+                    textFormat: Text.PlainText
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: AppTheme.titleLargeSize
+                    color: AppTheme.surfaceForeground
+                }
+                TagWidget {
+                    objectName: "statusConexao"
+                    Layout.leftMargin: 8
+                    color: AppController.statusConexaoCor
+                    text: AppController.statusConexaoDescricao
+                }
+                ToolButton {
+                    objectName: "botaoAtualizar"
+                    visible: FormatacaoPedido.isDesconectado(AppController.statusConexao)
+                    Layout.leftMargin: 8
+                    implicitWidth: 40
+                    implicitHeight: 40
+                    contentItem: Icon {
+                        name: "refresh"
+                    }
+                    onClicked: page._carregar()
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+            }
+
+            Item {
+                visible: page.carregando || AppController.drawerOpened
+                Layout.fillWidth: true
+            }
+
+            Repeater {
+                model: FormatacaoPedido.statusContadores
+
+                Rectangle {
+                    id: contador
+
+                    required property var modelData
+
+                    objectName: "contador_" + modelData.name
+                    Layout.leftMargin: 8
+                    Layout.rightMargin: 8
+                    implicitWidth: 128
+                    implicitHeight: 50
+                    radius: 8
+                    color: modelData.cor
+
+                    Column {
+                        anchors.centerIn: parent
+
+                        Text {
+                            objectName: "quantidade"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: page.quantidadePorStatus(contador.modelData)
+                            textFormat: Text.PlainText
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: AppTheme.bodyMediumSize
+                            font.weight: Font.Medium
+                            color: "white"
+                        }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: contador.modelData.descricao
+                            textFormat: Text.PlainText
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: AppTheme.bodyMediumSize
+                            font.weight: Font.Normal
+                            color: "white"
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Body: the first rule that holds decides.
+    Item {
+        id: corpo
+        anchors.top: barra.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        BusyIndicator {
+            objectName: "carregando"
+            anchors.centerIn: parent
+            visible: page.carregando
+            running: visible
+        }
+
+        ErrorMessageWidget {
+            objectName: "erro"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 32)
+            visible: !page.carregando && page.erro !== ""
+            message: page.erro
+        }
+
+        NoDataWidget {
+            objectName: "semPedidos"
+            anchors.centerIn: parent
+            visible: !page.carregando && page.erro === "" && page.quantidadeNoQuadro === 0
+            message: "Nenhum pedido encontrado"
+        }
+
+        ListView {
+            id: quadro
+            objectName: "quadro"
+            visible: !page.carregando && page.erro === "" && page.quantidadeNoQuadro > 0
+            x: 8
+            y: 8
+            // Only as wide as its cards.
+            width: Math.min(contentWidth, parent.width - 16)
+            height: parent.height - 16
+            orientation: ListView.Horizontal
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: page.pedidosFiltrados
+            flickableDirection: Flickable.HorizontalFlick
+
+            // The wheel scrolls the board sideways, whichever way it turns.
+            WheelHandler {
+                acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                onWheel: (evento) => {
+                    const delta = evento.pixelDelta.x !== 0 ? evento.pixelDelta.x
+                        : evento.pixelDelta.y !== 0 ? evento.pixelDelta.y
+                        : evento.angleDelta.x !== 0 ? evento.angleDelta.x
+                        : evento.angleDelta.y
+                    const fim = Math.max(quadro.originX, quadro.originX + quadro.contentWidth - quadro.width)
+                    quadro.contentX = Math.max(quadro.originX, Math.min(fim, quadro.contentX - delta))
+                }
+            }
+
+            ScrollBar.horizontal: ScrollBar {
+                objectName: "barraRolagemQuadro"
+                // The thumb stays visible while there is anything to scroll.
+                policy: quadro.contentWidth > quadro.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+
+            delegate: CardPedidoWidget {
+                id: card
+
+                required property PedidoStore modelData
+
+                height: quadro.height - 12
+                pedido: modelData
+                statusChangeCallback: function (pedido, status) {
+                    return TarefaPedido.promessa(page.controller.alterarStatusProducao(pedido, status))
+                        .then(function () { page.showSnackBar(pedido) })
+                }
+                itemStatusChangeCallback: function (item, status) {
+                    return page.controller.alterarStatusItem(item, status)
+                }
+                itemStatusUpdateCallback: function (item, status) {
+                    page.controller.atualizarStatusItem(item, status)
+                    page.showSnackBar(card.modelData)
+                }
+            }
+        }
+    }
+
+    SnackBarPedidoFinalizadoWidget {
+        id: snackBar
+        objectName: "snackBar"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 10
+        z: 10
+        onVisualizar: (pedido) => page.visualizarPedido(pedido)
+    }
+}

@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavrik
+
+// One order just finished, on its own, where it can be moved back into preparation. Opened over
+// the board by the finished-order snack bar, with the order store and the board's status-change
+// function as route arguments.
+Item {
+    id: page
+
+    property RouteContext route
+    // The board's own store of the order, so it follows the point-of-sale system's changes.
+    property PedidoStore pedido: route ? page._argumento("pedido") : null
+    // (PedidoStore, StatusPedidoEnum) → Promise or QmlTask.
+    property var statusChangeCallback: route ? page._argumento("statusChangeCallback") : null
+
+    readonly property alias card: card
+
+    function _argumento(chave) {
+        const valor = page.route.argument(chave)
+        const esperado = chave === "pedido" ? valor instanceof PedidoStore : typeof valor === "function"
+        if (!esperado)
+            throw new TypeError("Argumento de rota inválido: " + chave)
+        return valor
+    }
+
+    // Back to the board in place of this screen once the order has moved.
+    function alterarStatus(pedidoAlterado, status) {
+        return TarefaPedido.executar(page.statusChangeCallback, pedidoAlterado, status)
+            .then(function () { Router.navigate("../pedido") })
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppTheme.pageBackground
+    }
+
+    Rectangle {
+        id: barra
+        objectName: "barraTitulo"
+        width: parent.width
+        height: AppTheme.appBarHeight
+        color: AppTheme.appBarBackground
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            spacing: 0
+
+            ToolButton {
+                objectName: "botaoVoltarTela"
+                implicitWidth: 48
+                implicitHeight: 48
+                contentItem: Icon {
+                    name: "arrow_back"
+                }
+                onClicked: Router.pop()
+            }
+            Text {
+                Layout.leftMargin: 12
+                Layout.fillWidth: true
+                text: "Pedido"
+                textFormat: Text.PlainText
+                font.family: AppTheme.fontFamily
+                font.pixelSize: AppTheme.titleLargeSize
+                color: AppTheme.surfaceForeground
+            }
+        }
+    }
+
+    CardPedidoWidget {
+        id: card
+        objectName: "card"
+        anchors.top: barra.bottom
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        pedido: page.pedido
+        statusChangeCallback: page.alterarStatus
+        itemStatusChangeCallback: function () { return Promise.resolve() }
+        itemStatusUpdateCallback: function () {}
+    }
+}

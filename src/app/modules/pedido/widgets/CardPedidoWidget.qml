@@ -1,0 +1,189 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import Tavrik
+
+// One order as a card: coloured header, the order's note, its items, and the buttons that move
+// the whole order a step forward or back. It never writes anything itself: it calls the
+// callbacks of its screen and shows their failures.
+Item {
+    id: root
+
+    property PedidoStore pedido
+    // (PedidoStore, StatusPedidoEnum) → Promise or QmlTask: moves the order to a status.
+    property var statusChangeCallback: function () {}
+    // (ItemPedidoStore, StatusPedidoEnum) → Promise or QmlTask: writes an item's status.
+    property var itemStatusChangeCallback: function () {}
+    // (ItemPedidoStore, StatusPedidoEnum): applies an item's status after its details closed.
+    property var itemStatusUpdateCallback: function () {}
+
+    readonly property alias cartao: cartao
+    // The item list now shown (a new one for every order batch).
+    readonly property ItensWidget itensWidget: itens.item
+    readonly property bool mostrarAvancar: pedido !== null && !pedido.cancelado && !pedido.finalizado
+    readonly property bool mostrarVoltar: pedido !== null && !pedido.aguardando && !pedido.cancelado
+    readonly property string textoAvancar: !pedido ? ""
+        : pedido.aguardando ? "Preparar"
+        : pedido.emAndamento ? "Finalizar"
+        : ""
+    readonly property color corAvancar: pedido && pedido.emAndamento ? "#36AB4E" : "#E3A92C"
+
+    // The card proper is 450 wide; the rest is the space around it.
+    implicitWidth: 450 + 8
+    implicitHeight: 600
+
+    function alterarStatus(status) {
+        const pedidoAtual = root.pedido
+        if (!pedidoAtual || pedidoAtual.alterandoStatus)
+            return Promise.resolve()
+        return TarefaPedido.executar(root.statusChangeCallback, pedidoAtual, status)
+            .catch(TarefaPedido.mostrarErro)
+    }
+
+    // The attention pulse: 1.0 → 1.1 → 1.0, asked through the order's animation flag.
+    function _pulsarSePedido() {
+        if (root.pedido && root.pedido.fazerAnimacao)
+            atrasoPulso.restart()
+    }
+
+    onPedidoChanged: _pulsarSePedido()
+    Component.onCompleted: _pulsarSePedido()
+
+    Connections {
+        target: root.pedido
+        function onFazerAnimacaoChanged() { root._pulsarSePedido() }
+    }
+
+    Timer {
+        id: atrasoPulso
+        interval: 150
+        onTriggered: {
+            const pedidoAtual = root.pedido
+            if (!pedidoAtual || !pedidoAtual.fazerAnimacao)
+                return
+            if (!pedidoAtual.finalizado)
+                pulso.restart()
+            pedidoAtual.toggleAnimacao()
+        }
+    }
+
+    SequentialAnimation {
+        id: pulso
+        NumberAnimation {
+            target: cartao
+            property: "scale"
+            to: 1.1
+            duration: 300
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+        }
+        NumberAnimation {
+            target: cartao
+            property: "scale"
+            to: 1.0
+            duration: 300
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+        }
+    }
+
+    // Keyed by the order batch: another batch gets a fresh list, scrolled to the top.
+    property string _chaveItens: pedido ? pedido.codigoPedidoItem : ""
+    on_ChaveItensChanged: {
+        itens.active = false
+        itens.active = true
+    }
+
+    Item {
+        id: cartao
+        objectName: "cartao"
+        anchors.fill: parent
+        anchors.margins: 4
+        z: pulso.running ? 1 : 0
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: "white"
+            layer.enabled: true
+            layer.effect: ElevationEffect {
+                elevation: 1
+            }
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            InformacoesPedidoWidget {
+                objectName: "informacoes"
+                Layout.fillWidth: true
+                pedido: root.pedido
+                cor: "white"
+            }
+
+            ObservacaoWidget {
+                objectName: "observacaoPedido"
+                Layout.fillWidth: true
+                visible: root.pedido !== null && root.pedido.observacao !== undefined && !vazia
+                observacao: root.pedido ? root.pedido.observacao : undefined
+                destacar: true
+                deletado: false
+            }
+
+            Item {
+                Layout.preferredHeight: 4
+            }
+
+            Loader {
+                id: itens
+                objectName: "itens"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                sourceComponent: ItensWidget {
+                    pedido: root.pedido
+                    itemStatusChangeCallback: root.itemStatusChangeCallback
+                    itemStatusUpdateCallback: root.itemStatusUpdateCallback
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 0
+
+                BotaoEtapaWidget {
+                    objectName: "botaoVoltar"
+                    visible: root.mostrarVoltar
+                    Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter
+                    text: "Voltar etapa"
+                    cor: root.pedido ? root.pedido.statusAnterior.cor : "transparent"
+                    iconName: "keyboard_double_arrow_left"
+                    carregando: root.pedido !== null && root.pedido.voltandoEtapa
+                    bloqueado: root.pedido === null || root.pedido.alterandoStatus
+                    onAcionado: root.alterarStatus(root.pedido.statusAnterior)
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                }
+
+                BotaoEtapaWidget {
+                    objectName: "botaoAvancar"
+                    visible: root.mostrarAvancar
+                    Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                    Layout.rightMargin: 16
+                    Layout.topMargin: 8
+                    Layout.bottomMargin: 8
+                    text: root.textoAvancar
+                    cor: root.corAvancar
+                    preenchido: true
+                    iconName: "keyboard_double_arrow_right"
+                    carregando: root.pedido !== null && root.pedido.avancandoEtapa
+                    bloqueado: root.pedido === null || root.pedido.alterandoStatus
+                    onAcionado: root.alterarStatus(root.pedido.proximoStatus)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,237 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavrik
+
+// The order's items as the card lists them (equal items merged), with flavours, notes and
+// add-ons, and a button per row that opens the item's details.
+Item {
+    id: root
+
+    property PedidoStore pedido
+    // (ItemPedidoStore, StatusPedidoEnum) → Promise or QmlTask; handed to the details dialog.
+    property var itemStatusChangeCallback: function () {}
+    // (ItemPedidoStore, StatusPedidoEnum); called once the details dialog has closed.
+    property var itemStatusUpdateCallback: function () {}
+
+    readonly property alias lista: lista
+    readonly property alias indicador: indicador
+    // The details dialog on screen, if any.
+    property DetalhesItemPedidoDialog dialogoAberto: null
+
+    // Opens the details of a row on a copy of its item; 200 ms after the dialog closes, the
+    // row's item gets the status the copy ended with.
+    function abrirDetalhes(item) {
+        // Owned by the window, so the dialog stays open if the card goes while it is shown.
+        const janela = root.Window.window
+        const dialogo = DialogosPedido.criarDetalhesItem(janela ? janela.contentItem : root,
+                                                         root.itemStatusChangeCallback, item)
+        root.dialogoAberto = dialogo
+        const callback = root.itemStatusUpdateCallback
+        return dialogo.show().then(function (retornado) {
+            // A copy of the value: a status read from a property follows the object, which goes
+            // with the dialog.
+            const status = retornado ? StatusPedidoEnum.getByValue(retornado.status.value) : undefined
+            dialogo.destroy()
+            if (root && root.dialogoAberto === dialogo)
+                root.dialogoAberto = null
+            if (status === undefined)
+                return
+            return TarefaPedido.esperar(200).then(function () {
+                // The row's item is gone with its order when the board dropped it meanwhile.
+                if (item)
+                    callback(item, status)
+            })
+        })
+    }
+
+    // A new store for the same batch (the source sent the order again) keeps the list where the
+    // cook left it; the card makes a new list for another batch.
+    function _mostrarItens() {
+        const posicao = lista.contentY - lista.originY
+        lista.model = root.pedido ? root.pedido.itensAguardando : null
+        if (posicao <= 0)
+            return
+        Qt.callLater(function () {
+            const maximo = Math.max(0, lista.contentHeight - lista.height)
+            lista.contentY = lista.originY + Math.min(posicao, maximo)
+        })
+    }
+
+    onPedidoChanged: _mostrarItens()
+    Component.onCompleted: _mostrarItens()
+
+    ListView {
+        id: lista
+        objectName: "listaItens"
+        anchors.fill: parent
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ScrollBar.vertical: ScrollBar {
+            policy: lista.contentHeight > lista.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+
+        delegate: LinhaItem {
+            width: lista.width
+        }
+    }
+
+    // Laid over the list's bottom-right corner.
+    ScrollIndicatorWidget {
+        id: indicador
+        objectName: "scrollIndicator"
+        scrollController: lista
+        insetRight: 6
+    }
+
+    component LinhaItem: Column {
+        id: linha
+
+        required property int index
+        required property ItemPedidoStore modelData
+        readonly property ItemPedidoStore item: modelData
+        readonly property color corTexto: item.deletado ? AppTheme.red
+            : item.finalizado ? "#757575"
+            : AppTheme.surfaceForeground
+        readonly property bool temSubtitulo: item.observacao !== undefined || item.complementos.length > 0
+
+        // Divider between rows, indented 16 at both ends.
+        Item {
+            visible: linha.index > 0
+            width: linha.width
+            height: visible ? 16 : 0
+
+            Rectangle {
+                x: 16
+                width: parent.width - 32
+                anchors.verticalCenter: parent.verticalCenter
+                height: 1
+                color: AppTheme.outlineVariant
+            }
+        }
+
+        RowLayout {
+            width: linha.width
+            spacing: 2
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                Layout.bottomMargin: 4
+                spacing: 0
+
+                Text {
+                    objectName: "linhaItem"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 8
+                    Layout.rightMargin: 8
+                    text: FormatacaoPedido.linhaItem(linha.item.quantidade, linha.item.numeroCasasDecimais,
+                                                     linha.item.descricao)
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 20
+                    font.weight: AppTheme.titleLargeWeight
+                    font.strikeout: linha.item.deletado
+                    color: linha.corTexto
+                }
+
+                Repeater {
+                    model: linha.item.sabores
+
+                    ColumnLayout {
+                        id: sabor
+
+                        required property SaborItemStore modelData
+
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 8 + 16
+                        Layout.rightMargin: 8
+                        spacing: 0
+
+                        Text {
+                            objectName: "linhaSabor"
+                            Layout.fillWidth: true
+                            text: FormatacaoPedido.linhaSabor(sabor.modelData, linha.item.sabores.length)
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 18
+                            font.strikeout: linha.item.deletado
+                            color: linha.corTexto
+                        }
+                        ObservacaoWidget {
+                            Layout.fillWidth: true
+                            observacao: sabor.modelData.observacao
+                            deletado: linha.item.deletado
+                        }
+                        ComplementosWidget {
+                            Layout.fillWidth: true
+                            complementos: sabor.modelData.complementos
+                            finalizado: linha.item.finalizado
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "subtitulo"
+                    visible: linha.temSubtitulo
+                    Layout.fillWidth: true
+                    spacing: 0
+
+                    ObservacaoWidget {
+                        objectName: "observacaoItem"
+                        Layout.fillWidth: true
+                        visible: linha.item.observacao !== undefined && !vazia
+                        observacao: linha.item.observacao
+                        cor: linha.item.finalizado ? "#757575" : AppTheme.surfaceForeground
+                        deletado: linha.item.deletado
+                    }
+                    ComplementosWidget {
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 16
+                        complementos: linha.item.complementos
+                        finalizado: linha.item.finalizado
+                    }
+                }
+            }
+
+            Row {
+                objectName: "acoesItem"
+                visible: root.pedido !== null && !root.pedido.finalizado
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 0
+
+                Item {
+                    visible: linha.item.finalizado
+                    width: 4
+                    height: 1
+                }
+                Icon {
+                    objectName: "itemFinalizado"
+                    visible: linha.item.finalizado
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "task_alt"
+                    size: 22
+                    color: linha.item.status.cor
+                }
+                ToolButton {
+                    objectName: "botaoDetalhes"
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: 48
+                    implicitHeight: 48
+                    contentItem: Icon {
+                        name: "receipt_long"
+                        color: AppTheme.surfaceVariantForeground
+                    }
+                    onClicked: root.abrirDetalhes(linha.item)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,44 @@
+// Shows the order board with sample orders in every status and, with --show detalhes or
+// --show finalizado, the item details dialog or the finished-order screen: for eyeballing and
+// screenshots under Xvfb. Not a test.
+#include "rotas_teste.h"
+
+#include "app/app_controller.h"
+#include "app/framework/router.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(TavrikPlugin)
+Q_IMPORT_QML_PLUGIN(Tavrik_UtilsPlugin)
+Q_IMPORT_QML_PLUGIN(PedidoScreensTestPlugin)
+
+int main(int argc, char *argv[]) {
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    const QDir fonts(QStringLiteral(":/assets/fonts"));
+    for (const QString &file : fonts.entryList({QStringLiteral("*.woff")}))
+        QFontDatabase::addApplicationFont(fonts.filePath(file));
+    QGuiApplication::setFont(QFont(QStringLiteral("Poppins")));
+
+    const QStringList args = app.arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--show"));
+    const QString show = at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
+
+    AppController appController;
+    Router router(std::make_shared<RotasTeste::RaizModule>());
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.setInitialProperties({{QStringLiteral("show"), show}});
+    const qsizetype qml = args.indexOf(QStringLiteral("--qml"));
+    engine.load(qml >= 0 && qml + 1 < args.size()
+                    ? QUrl::fromLocalFile(args.at(qml + 1))
+                    : QUrl::fromLocalFile(QStringLiteral(GALLERY_DIR "/Gallery.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    return QGuiApplication::exec();
+}
