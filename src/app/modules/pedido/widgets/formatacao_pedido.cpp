@@ -36,10 +36,6 @@ bool FormatacaoPedido::isNullOrWhiteSpace(const QVariant &texto) {
     return ::isNullOrWhiteSpace(textoOpcional(texto));
 }
 
-QString FormatacaoPedido::quantidade(double quantidade, int numeroCasasDecimais) {
-    return DoubleExtension::numberFormat(quantidade, numeroCasasDecimais);
-}
-
 QString FormatacaoPedido::linhaItem(double quantidade, int numeroCasasDecimais,
                                     const QString &descricao) {
     return StringExtension::useCorrectEllipsis(

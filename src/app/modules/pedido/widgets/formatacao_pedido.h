@@ -30,7 +30,6 @@ public:
 
     Q_INVOKABLE static QString useCorrectEllipsis(const QString &texto);
     Q_INVOKABLE static bool isNullOrWhiteSpace(const QVariant &texto);
-    Q_INVOKABLE static QString quantidade(double quantidade, int numeroCasasDecimais);
 
     // "2x X-Bacon": the quantity with the item's own decimal places.
     Q_INVOKABLE static QString linhaItem(double quantidade, int numeroCasasDecimais,
