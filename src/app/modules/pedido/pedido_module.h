@@ -20,7 +20,6 @@ public:
         binds.factory<PedidoController>(&PedidoController::create);
     }
     void routes(RouteBuilder &routes) override {
-        routes.child(QStringLiteral("/"), PageRef::fromType(QStringLiteral("EmBrevePage")))
-            .defaults({{QStringLiteral("titulo"), QStringLiteral("Pedidos")}});
+        routes.child(QStringLiteral("/"), PageRef::fromType(QStringLiteral("PedidoPage")));
     }
 };

@@ -6,8 +6,7 @@
 class PedidoFinalizadoModule : public Module {
 public:
     void routes(RouteBuilder &routes) override {
-        routes.child(QStringLiteral("/"), PageRef::fromType(QStringLiteral("EmBrevePage")))
-            .required({QStringLiteral("pedido"), QStringLiteral("statusChangeCallback")})
-            .defaults({{QStringLiteral("titulo"), QStringLiteral("Pedido finalizado")}});
+        routes.child(QStringLiteral("/"), PageRef::fromType(QStringLiteral("PedidoFinalizadoPage")))
+            .required({QStringLiteral("pedido"), QStringLiteral("statusChangeCallback")});
     }
 };
