@@ -47,9 +47,13 @@ clicar() { xdotool mousemove "$1" "$2" click 1; }
 # First pixel of an exact colour inside a region of the screen, as "x y" on the screen.
 achar_cor() {
   local cor="$1" largura="$2" altura="$3" x0="$4" y0="$5"
-  import -window root -crop "${largura}x${altura}+${x0}+${y0}" +repage txt:- 2>/dev/null |
-    grep -i -m1 "$cor" | sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' |
-    awk -v x0="$x0" -v y0="$y0" '{ print $1 + x0 + 6, $2 + y0 + 6 }'
+  # Away from the buttons: a hovered button is drawn lighter.
+  xdotool mousemove 960 5
+  sleep 0.4
+  import -window root "$work/tela.png"
+  convert "$work/tela.png" -crop "${largura}x${altura}+${x0}+${y0}" +repage -depth 8 "$work/regiao.txt"
+  grep -i -m1 "$cor" "$work/regiao.txt" | sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' |
+    awk -v x0="$x0" -v y0="$y0" '{ print $1 + x0 + 6, $2 + y0 + 6 }' || true
 }
 
 # 1. Pairing screen: type the demonstration CNPJ with real key events, press Enter.
@@ -77,7 +81,7 @@ preparar=$(achar_cor '#E3A92C' 1920 110 0 970)
 clicar $preparar
 esperar "agora Em preparo" 10
 foto 04-em-preparo 1
-finalizar=$(achar_cor '#36AB4E' 1920 110 0 970)
+finalizar=$(achar_cor '#36AB4E' 470 110 0 970)
 [[ -n "$finalizar" ]] || falhar "botão Finalizar não encontrado"
 
 # 4. Finishing it shows "Pedido finalizado!".
@@ -91,12 +95,11 @@ foto 06-menu 0.8
 clicar 100 230
 esperar "Rota: /home/configuracao/"
 foto 07-configuracao 1.5
-desvincular=$(achar_cor '#4CAF50' 1920 140 0 60 | tail -1)
-clicar 1860 115
+# The unpairing button sits at the right end of the green banner.
+clicar 1875 124
 foto 08-confirmar 1
-confirmar=$(achar_cor '#ED7923' 1920 400 0 680)
-[[ -n "$confirmar" ]] || falhar "botão Desvincular da confirmação não encontrado"
-clicar $confirmar
+# The sheet is centred at the bottom: "Voltar" on the left, "Desvincular" on the right.
+clicar 1109 1051
 esperar "Rota: /vinculacao/" 10
 foto 09-desvinculado 1
 echo "Primeira execução completa; capturas em $artefatos"
