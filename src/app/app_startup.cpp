@@ -3,12 +3,16 @@
 #include "app/app_module.h"
 #include "app/framework/router.h"
 #include "app/guarded_application.h"
+#include "app/modules/vinculacao/vinculacao_conclusao_handler.h"
+#include "app/modules/vinculacao/vinculacao_service.h"
 #include "app/shared/classes/shortcut_manager_custom.h"
 #include "app/shared/classes/window_service.h"
 #include "app/shared/database/local/database_local.h"
 #include "app/shared/widgets/dialog_service.h"
 #include "utils/core/app_exception.h"
+#include "utils/core/app_settings.h"
 #include "utils/core/error_handler.h"
+#include "vinculacao_pkg/api/api_vinculacao.h"
 
 #include <QCoroQml>
 #include <QCoroTask>
@@ -34,6 +38,29 @@ void loadFonts() {
     QFont font(QStringLiteral("Poppins"));
     font.setStyleHint(QFont::SansSerif);
     QGuiApplication::setFont(font);
+}
+
+// --demo: an unpaired device is paired with the demonstration company (the simulated store) the
+// same way the pairing screen would, then the board opens.
+QCoro::Task<> startDemo(Router *router) {
+    const QPointer<Router> guard = router;
+    VinculacaoService service;
+    if (!(co_await service.getFirst())) {
+        const auto handler = std::make_shared<VinculacaoConclusaoHandler>(
+            router->injector().get<IVinculacaoService>(), router->injector().get<Router>());
+        ApiVinculacao api;
+        std::optional<DadosAplicativo> dados;
+        co_await api.vincular([](const Vinculacao &) {},
+                              [&dados](const DadosAplicativo &recebidos) { dados = recebidos; },
+                              AppSettings::current().testCnpj, AplicativoVinculadoEnum::tavrik);
+        if (dados && guard) {
+            // Stores the pairing and goes to "/" by itself.
+            co_await handler->onVinculacao(*dados);
+            co_return;
+        }
+    }
+    if (guard)
+        co_await guard->navigate(QStringLiteral("/"));
 }
 
 // The window exists only once QML has built it; full-screen requests before that are dropped.
@@ -100,6 +127,9 @@ int AppStartup::run(int argc, char *argv[]) {
         windowService.get(), [](const QString &) { DialogService::instance()->showToast(); });
     window->installEventFilter(&shortcuts);
 
-    fireAndForget(router.navigate(QStringLiteral("/")), QStringLiteral("Início"));
+    if (QCoreApplication::arguments().contains(QStringLiteral("--demo")))
+        fireAndForget(startDemo(&router), QStringLiteral("Demonstração"));
+    else
+        fireAndForget(router.navigate(QStringLiteral("/")), QStringLiteral("Início"));
     return QGuiApplication::exec();
 }
