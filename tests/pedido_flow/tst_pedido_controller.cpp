@@ -175,6 +175,9 @@ private slots:
         QCOMPARE(alteradas.size(), 1);
         QCOMPARE(alteradas.first().first().value<QModelIndex>().row(), 0);
         QCOMPARE(board.pedido(0)->status(), StatusPedidoEnum::emAndamento);
+        // The replaced card pulses; the untouched one does not.
+        QVERIFY(board.pedido(0)->fazerAnimacao());
+        QVERIFY(!board.pedido(1)->fazerAnimacao());
     }
 
     void removalNoticeRemovesTheService() {

@@ -251,6 +251,8 @@ void PedidoController::_atualizarPedido(const PedidoEntity &registro) {
         return;
     }
     const int row = int(mesmo - pedidos.cbegin());
+    // A card whose order the source changed pulses once to draw the cook's eye.
+    novo->toggleAnimacao();
     _descartar(static_cast<PedidoStore *>(m_pedidos->replace(row, novo)));
 }
 
