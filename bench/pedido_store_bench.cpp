@@ -2,8 +2,8 @@
 // ticks, and one recomputation of every order's merged item list. Run on demand:
 //   build/bench/pedido_store_bench
 #include "app/modules/pedido/stores/pedido_store.h"
-#include "utils/core/property_update_group.h"
 #include "fake_clock.h"
+#include "utils/core/property_update_group.h"
 #include "utils/extensions/date_time_extension.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "pedido_fixtures.h"
 
 #include "app/modules/pedido/stores/pedido_store.h"
-#include "utils/core/property_update_group.h"
 #include "fake_clock.h"
+#include "utils/core/property_update_group.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

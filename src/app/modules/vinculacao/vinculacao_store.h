@@ -1,8 +1,8 @@
 #pragma once
 
-#include "vinculacao_pkg/models/aplicativo_enum.h"
 #include "app/shared/stores/base_store.h"
 #include "vinculacao_entity.h"
+#include "vinculacao_pkg/models/aplicativo_enum.h"
 
 #include <QObject>
 #include <QProperty>

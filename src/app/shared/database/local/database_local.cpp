@@ -1,8 +1,8 @@
 #include "database_local.h"
 
-#include "vinculacao_pkg/models/aplicativo_enum.h"
 #include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "async_mutex.h"
+#include "vinculacao_pkg/models/aplicativo_enum.h"
 
 #include <QDebug>
 #include <QDir>
