@@ -16,28 +16,6 @@
 using namespace ColetaDados;
 
 namespace {
-// Sets or unsets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, std::optional<QByteArray> value)
-        : m_name(name),
-          m_previous(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
-                                                     : std::nullopt) {
-        apply(value);
-    }
-    ~ScopedEnv() { apply(m_previous); }
-
-private:
-    void apply(const std::optional<QByteArray> &value) {
-        if (value)
-            qputenv(m_name, *value);
-        else
-            qunsetenv(m_name);
-    }
-    const char *m_name;
-    std::optional<QByteArray> m_previous;
-};
-
 // Collects what the code under test prints.
 class MessageCapture {
 public:

@@ -13,28 +13,6 @@
 #include <memory>
 
 namespace {
-// Sets or unsets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, std::optional<QByteArray> value)
-        : m_name(name),
-          m_previous(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
-                                                     : std::nullopt) {
-        apply(value);
-    }
-    ~ScopedEnv() { apply(m_previous); }
-
-private:
-    void apply(const std::optional<QByteArray> &value) {
-        if (value)
-            qputenv(m_name, *value);
-        else
-            qunsetenv(m_name);
-    }
-    const char *m_name;
-    std::optional<QByteArray> m_previous;
-};
-
 QDateTime hora(int h, int m, int s = 0, int ms = 0) {
     return QDateTime(QDate(2024, 3, 5), QTime(h, m, s, ms));
 }

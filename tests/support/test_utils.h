@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QDir>
 #include <QTemporaryDir>
@@ -53,4 +54,26 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_previous;
+};
+
+// Sets or unsets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, std::optional<QByteArray> value)
+        : m_name(name),
+          m_previous(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                                     : std::nullopt) {
+        apply(value);
+    }
+    ~ScopedEnv() { apply(m_previous); }
+
+private:
+    void apply(const std::optional<QByteArray> &value) {
+        if (value)
+            qputenv(m_name, *value);
+        else
+            qunsetenv(m_name);
+    }
+    const char *m_name;
+    std::optional<QByteArray> m_previous;
 };
