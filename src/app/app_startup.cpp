@@ -11,6 +11,7 @@
 #include "app/shared/widgets/dialog_service.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/app_settings.h"
+#include "utils/core/blocking_wait.h"
 #include "utils/core/error_handler.h"
 #include "vinculacao_pkg/api/api_vinculacao.h"
 
@@ -92,13 +93,11 @@ int AppStartup::run(int argc, char *argv[]) {
     // The only wait before the screens: the local database. Without it nothing can work, so the
     // program says why and ends instead of showing a window that can never leave its first screen.
     try {
-        QCoro::waitFor(DatabaseLocal().getDb());
+        blockingWait(DatabaseLocal().getDb());
     } catch (...) {
-        ErrorHandler::instance()->report(std::current_exception(),
-                                         QStringLiteral("Banco de dados local"));
-        qCritical().noquote()
-            << "Não foi possível abrir o banco de dados local:"
-            << errorText(std::current_exception()).remove(QStringLiteral("Exception: "));
+        ErrorHandler::instance()->report(
+            std::current_exception(),
+            QStringLiteral("Não foi possível abrir o banco de dados local"));
         return 1;
     }
 

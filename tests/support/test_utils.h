@@ -1,47 +1,19 @@
 #pragma once
 
+#include "utils/core/blocking_wait.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QDir>
 #include <QTemporaryDir>
-#include <exception>
 #include <optional>
-
-namespace TestUtilsDetail {
-// QCoro::waitFor never returns when the task throws (its inner coroutine keeps the exception and
-// never quits the loop), so the failure is caught here and rethrown after the wait.
-template <typename T>
-QCoro::Task<std::optional<T>> capture(QCoro::Task<T> task, std::exception_ptr &error) {
-    try {
-        co_return co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    co_return std::nullopt;
-}
-
-inline QCoro::Task<> capture(QCoro::Task<> task, std::exception_ptr &error) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-}
-} // namespace TestUtilsDetail
 
 // Runs a coroutine to completion on the event loop and returns its result; failures rethrow.
 template <typename T> T await(QCoro::Task<T> task) {
-    std::exception_ptr error;
-    std::optional<T> result = QCoro::waitFor(TestUtilsDetail::capture(std::move(task), error));
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
+    return blockingWait(std::move(task));
 }
 inline void await(QCoro::Task<> task) {
-    std::exception_ptr error;
-    QCoro::waitFor(TestUtilsDetail::capture(std::move(task), error));
-    if (error)
-        std::rethrow_exception(error);
+    blockingWait(std::move(task));
 }
 
 // Switches the working directory for the scope of a test (log files, local database).

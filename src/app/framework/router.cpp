@@ -264,10 +264,13 @@ void Router::settle(std::vector<Entry> removed, const QVariant &result) {
     const QString previous = m_path;
     m_path = m_stack.empty() ? QStringLiteral("/") : m_stack.back().path;
     emit stackChanged();
-    if (m_path != previous) {
+    // The first route shown is logged too, even when it is "/" like the empty stack.
+    if (m_path != m_loggedPath) {
+        m_loggedPath = m_path;
         qInfo().noquote() << "Rota:" << m_path;
-        emit pathChanged();
     }
+    if (m_path != previous)
+        emit pathChanged();
     for (const std::shared_ptr<PushResult> &pending : results)
         pending->complete(result);
 }

@@ -86,5 +86,6 @@ private:
     std::map<const RouteNode *, std::shared_ptr<ModuleScope>> m_scopes;
     std::vector<Entry> m_stack;
     QString m_path = QStringLiteral("/");
+    QString m_loggedPath;
     quint64 m_generation = 0;
 };
