@@ -28,19 +28,6 @@
 #include <sqlite3.h>
 
 namespace {
-// Fonts fetched by the setup script; without them Qt picks a system sans font and the filled icon
-// set installed by the system package.
-void loadFonts() {
-    const QDir fonts(QStringLiteral(":/assets/fonts"));
-    for (const QString &file : fonts.entryList({QStringLiteral("*.woff")})) {
-        if (QFontDatabase::addApplicationFont(fonts.filePath(file)) < 0)
-            qWarning().noquote() << "Fonte não carregada:" << file;
-    }
-    QFont font(QStringLiteral("Poppins"));
-    font.setStyleHint(QFont::SansSerif);
-    QGuiApplication::setFont(font);
-}
-
 // --demo: an unpaired device is paired with the demonstration company (the simulated store) the
 // same way the pairing screen would, then the board opens.
 QCoro::Task<> startDemo(Router *router) {
@@ -77,6 +64,19 @@ private:
     std::unique_ptr<QWindowService> m_window;
 };
 } // namespace
+
+// Fonts fetched by the setup script; without them Qt picks a system sans font and the filled icon
+// set installed by the system package.
+void AppStartup::loadFonts() {
+    const QDir fonts(QStringLiteral(":/assets/fonts"));
+    for (const QString &file : fonts.entryList({QStringLiteral("*.woff")})) {
+        if (QFontDatabase::addApplicationFont(fonts.filePath(file)) < 0)
+            qWarning().noquote() << "Fonte não carregada:" << file;
+    }
+    QFont font(QStringLiteral("Poppins"));
+    font.setStyleHint(QFont::SansSerif);
+    QGuiApplication::setFont(font);
+}
 
 int AppStartup::run(int argc, char *argv[]) {
     GuardedApplication app(argc, argv);

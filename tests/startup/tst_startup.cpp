@@ -169,9 +169,9 @@ private slots:
             QVERIFY(!report.at(1).toString().isEmpty());
         }
         texts.sort();
-        QCOMPARE(texts, (QStringList{u"Exception: Falha no evento"_qs,
-                                     u"Exception: Falha no evento"_qs,
-                                     u"Exception: Falha no temporizador"_qs}));
+        QCOMPARE(texts,
+                 (QStringList{u"Exception: Falha no evento"_qs, u"Exception: Falha no evento"_qs,
+                              u"Exception: Falha no temporizador"_qs}));
         bool later = false;
         QTimer::singleShot(0, [&] { later = true; });
         QTRY_VERIFY(later);

@@ -30,8 +30,7 @@ inline QCoro::Task<> capture(QCoro::Task<> task, std::exception_ptr &error) {
 // rethrown here. Only for code that has no loop of its own yet (start-up) and for tests.
 template <typename T> T blockingWait(QCoro::Task<T> task) {
     std::exception_ptr error;
-    std::optional<T> result =
-        QCoro::waitFor(BlockingWaitDetail::capture(std::move(task), error));
+    std::optional<T> result = QCoro::waitFor(BlockingWaitDetail::capture(std::move(task), error));
     if (error)
         std::rethrow_exception(error);
     return std::move(*result);

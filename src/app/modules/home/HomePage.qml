@@ -42,6 +42,7 @@ Rectangle {
     }
 
     ErrorMessageWidget {
+        objectName: "erroHome"
         anchors.centerIn: parent
         visible: page.controller !== null && !page.controller.loading
                  && page.controller.errorMessage !== ""
@@ -59,6 +60,7 @@ Rectangle {
                  && page.controller.errorMessage === ""
 
         HomeDrawerWidget {
+            objectName: "homeDrawer"
             Layout.fillHeight: true
             nomeEmpresa: page.controller && page.controller.vinculacao
                          ? page.controller.vinculacao.nomeEmpresa : ""

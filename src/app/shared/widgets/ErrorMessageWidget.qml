@@ -28,7 +28,10 @@ ColumnLayout {
 
     Text {
         Layout.alignment: Qt.AlignHCenter
-        Layout.maximumWidth: root.width > 0 ? root.width : implicitWidth
+        // As wide as the text needs, up to the space around the widget: the column's own width
+        // follows its widest child, so it cannot bound the text.
+        Layout.maximumWidth: root.parent && root.parent.width > 32 ? root.parent.width - 32
+                                                                   : Number.POSITIVE_INFINITY
         text: ErrorText.clean(root.message)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
