@@ -4,10 +4,9 @@
 #include "rotas_teste.h"
 
 #include "app/app_controller.h"
+#include "app/app_startup.h"
 #include "app/framework/router.h"
 
-#include <QDir>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -20,10 +19,7 @@ Q_IMPORT_QML_PLUGIN(PedidoScreensTestPlugin)
 int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    const QDir fonts(QStringLiteral(":/assets/fonts"));
-    for (const QString &file : fonts.entryList({QStringLiteral("*.woff")}))
-        QFontDatabase::addApplicationFont(fonts.filePath(file));
-    QGuiApplication::setFont(QFont(QStringLiteral("Poppins")));
+    AppStartup::loadFonts();
 
     const QStringList args = app.arguments();
     const qsizetype at = args.indexOf(QStringLiteral("--show"));

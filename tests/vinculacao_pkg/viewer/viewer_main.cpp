@@ -3,10 +3,10 @@
 // invalid document; `--falha` points at a closed port so the error dialog opens; `--lento` at a
 // server that never answers; `--size WxH` sets the window.
 #include "../pairing_fixture.h"
+#include "app/app_startup.h"
 #include "pairing_test_server.h"
 
 #include <QDir>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -21,10 +21,7 @@ Q_IMPORT_QML_PLUGIN(Tavrik_VinculacaoPlugin)
 int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    const QDir fonts(QStringLiteral(":/assets/fonts"));
-    for (const QString &file : fonts.entryList({QStringLiteral("*.woff")}))
-        QFontDatabase::addApplicationFont(fonts.filePath(file));
-    QGuiApplication::setFont(QFont(QStringLiteral("Poppins")));
+    AppStartup::loadFonts();
 
     const QStringList args = app.arguments();
     const bool etapa2 = args.contains(QStringLiteral("--etapa")) &&

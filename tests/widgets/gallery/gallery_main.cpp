@@ -1,7 +1,7 @@
 // Shows every shared widget and, with --show <dialog>, opens one dialog: for eyeballing and
 // screenshots under Xvfb. Not a test.
-#include <QDir>
-#include <QFontDatabase>
+#include "app/app_startup.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -13,10 +13,7 @@ Q_IMPORT_QML_PLUGIN(Tavrik_UtilsPlugin)
 int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    const QDir fonts(QStringLiteral(":/assets/fonts"));
-    for (const QString &file : fonts.entryList({QStringLiteral("*.woff")}))
-        QFontDatabase::addApplicationFont(fonts.filePath(file));
-    QGuiApplication::setFont(QFont(QStringLiteral("Poppins")));
+    AppStartup::loadFonts();
 
     const QStringList args = app.arguments();
     const qsizetype at = args.indexOf(QStringLiteral("--show"));
