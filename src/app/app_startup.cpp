@@ -9,7 +9,6 @@
 #include "app/shared/classes/window_service.h"
 #include "app/shared/database/local/database_local.h"
 #include "app/shared/widgets/dialog_service.h"
-#include "utils/core/app_exception.h"
 #include "utils/core/app_settings.h"
 #include "utils/core/blocking_wait.h"
 #include "utils/core/error_handler.h"
