@@ -4,12 +4,9 @@
 #include "rotas_teste.h"
 
 #include "app/app_controller.h"
-#include "app/app_startup.h"
 #include "app/framework/router.h"
+#include "gallery_main.h"
 
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(TavrikPlugin)
@@ -18,23 +15,7 @@ Q_IMPORT_QML_PLUGIN(PedidoScreensTestPlugin)
 
 int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    AppStartup::loadFonts();
-
-    const QStringList args = app.arguments();
-    const qsizetype at = args.indexOf(QStringLiteral("--show"));
-    const QString show = at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
-
     AppController appController;
     Router router(std::make_shared<RotasTeste::RaizModule>());
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.setInitialProperties({{QStringLiteral("show"), show}});
-    const qsizetype qml = args.indexOf(QStringLiteral("--qml"));
-    engine.load(qml >= 0 && qml + 1 < args.size()
-                    ? QUrl::fromLocalFile(args.at(qml + 1))
-                    : QUrl::fromLocalFile(QStringLiteral(GALLERY_DIR "/Gallery.qml")));
-    if (engine.rootObjects().isEmpty())
-        return 1;
-    return QGuiApplication::exec();
+    return runGallery(app, QStringLiteral(GALLERY_DIR "/Gallery.qml"));
 }
