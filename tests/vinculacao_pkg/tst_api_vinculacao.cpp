@@ -67,6 +67,22 @@ QJsonObject detalhesQuastel() {
             {QStringLiteral("ServidorLocal"), true}};
 }
 
+// A client of our own pairing service, on a fake clock.
+struct Servico {
+    FakeClock clock;
+    QByteArray chave = PairingSettings::chaveAleatoria();
+    PairingTestServer server{chave};
+    PairingSettings settings{server.baseUrl(), chave};
+    ApiVinculacao api;
+    Recebido recebido;
+
+    // Connects and waits for the service's first code.
+    bool conectar() {
+        await(vincular(api, recebido));
+        return QTest::qWaitFor([this] { return recebido.codigos.size() == 1; });
+    }
+};
+
 QString json(const QJsonObject &object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
@@ -121,81 +137,58 @@ private slots:
     }
 
     void pingsEvery30SecondsWhileListening() {
-        FakeClock clock;
-        const QByteArray chave = PairingSettings::chaveAleatoria();
-        PairingTestServer server(chave);
-        PairingSettings settings(server.baseUrl(), chave);
-        ApiVinculacao api;
-        Recebido recebido;
-        await(vincular(api, recebido));
-        QTRY_COMPARE(recebido.codigos.size(), 1);
+        Servico f;
+        QVERIFY(f.conectar());
 
-        clock.advance(29s);
+        f.clock.advance(29s);
         // A renewal marks this moment in the stream: no ping may arrive before it.
-        await(vincular(api, recebido));
-        QVERIFY(server.esperarMensagens(1));
-        clock.advance(1s);
-        QVERIFY(server.esperarMensagens(2));
-        QCOMPARE(server.mensagens(), QStringList({kRenovacao, kPing}));
-        clock.advance(60s);
-        QVERIFY(server.esperarMensagens(4));
-        QCOMPARE(server.contar(kPing), 3);
+        await(vincular(f.api, f.recebido));
+        QVERIFY(f.server.esperarMensagens(1));
+        f.clock.advance(1s);
+        QVERIFY(f.server.esperarMensagens(2));
+        QCOMPARE(f.server.mensagens(), QStringList({kRenovacao, kPing}));
+        f.clock.advance(60s);
+        QVERIFY(f.server.esperarMensagens(4));
+        QCOMPARE(f.server.contar(kPing), 3);
     }
 
     void renewalSendsOneMessageOnTheSameSocket() {
-        FakeClock clock;
-        const QByteArray chave = PairingSettings::chaveAleatoria();
-        PairingTestServer server(chave);
-        PairingSettings settings(server.baseUrl(), chave);
-        ApiVinculacao api;
-        Recebido recebido;
-        await(vincular(api, recebido));
-        QTRY_COMPARE(recebido.codigos.size(), 1);
+        Servico f;
+        QVERIFY(f.conectar());
 
-        await(vincular(api, recebido));
+        await(vincular(f.api, f.recebido));
 
         // The service's answer comes after whatever the device sent before it.
-        QTRY_COMPARE(recebido.codigos.size(), 2);
-        QCOMPARE(recebido.codigos[1].codigo, QStringLiteral("codigo-2"));
-        QCOMPARE(server.mensagens(), QStringList{kRenovacao});
-        QCOMPARE(server.handshakes().size(), 1);
-        QCOMPARE(server.conexoesAceitas(), 1);
+        QTRY_COMPARE(f.recebido.codigos.size(), 2);
+        QCOMPARE(f.recebido.codigos[1].codigo, QStringLiteral("codigo-2"));
+        QCOMPARE(f.server.mensagens(), QStringList{kRenovacao});
+        QCOMPARE(f.server.handshakes().size(), 1);
+        QCOMPARE(f.server.conexoesAceitas(), 1);
     }
 
     void secondRequestWhileConnectingSharesTheConnection() {
-        FakeClock clock;
-        const QByteArray chave = PairingSettings::chaveAleatoria();
-        PairingTestServer server(chave);
-        PairingSettings settings(server.baseUrl(), chave);
-        ApiVinculacao api;
-        Recebido recebido;
+        Servico f;
 
-        const auto primeira = iniciar(vincular(api, recebido));
-        const auto segunda = iniciar(vincular(api, recebido));
+        const auto primeira = iniciar(vincular(f.api, f.recebido));
+        const auto segunda = iniciar(vincular(f.api, f.recebido));
 
         QTRY_VERIFY(primeira->concluido && segunda->concluido);
         QCOMPARE(primeira->erro, QString());
         QCOMPARE(segunda->erro, QString());
-        QTRY_COMPARE(recebido.codigos.size(), 1);
-        QCOMPARE(server.handshakes().size(), 1);
-        QVERIFY(server.mensagens().isEmpty());
+        QTRY_COMPARE(f.recebido.codigos.size(), 1);
+        QCOMPARE(f.server.handshakes().size(), 1);
+        QVERIFY(f.server.mensagens().isEmpty());
     }
 
     void pairingClosesTheSocketAndStopsThePing() {
-        FakeClock clock;
-        const QByteArray chave = PairingSettings::chaveAleatoria();
-        PairingTestServer server(chave);
-        PairingSettings settings(server.baseUrl(), chave);
-        ApiVinculacao api;
-        Recebido recebido;
-        await(vincular(api, recebido));
-        QTRY_COMPARE(recebido.codigos.size(), 1);
+        Servico f;
+        QVERIFY(f.conectar());
 
-        server.enviarVinculacao(PairingTestServer::dadosVinculacao(
+        f.server.enviarVinculacao(PairingTestServer::dadosVinculacao(
             1, detalhesQuastel(), QStringLiteral("10.0.0.5"), QStringLiteral("5432")));
 
-        QTRY_COMPARE(recebido.vinculacoes.size(), 1);
-        const DadosAplicativo dados = recebido.vinculacoes[0];
+        QTRY_COMPARE(f.recebido.vinculacoes.size(), 1);
+        const DadosAplicativo dados = f.recebido.vinculacoes[0];
         QCOMPARE(dados.idVinculacaoAplicativo, QStringLiteral("vinc-77"));
         QCOMPARE(dados.cpfCnpj, QStringLiteral("11222333000181"));
         QCOMPARE(dados.nomeEmpresa, QStringLiteral("Cantina Boa Mesa"));
@@ -209,30 +202,25 @@ private slots:
         QCOMPARE(dados.detalhes->value(QStringLiteral("IdPontoImpressao")).toInt(), 12);
         QCOMPARE(dados.detalhes->value(QStringLiteral("ServidorLocal")), QVariant(true));
 
-        QVERIFY(!api.temCanal());
-        QVERIFY(!api.pingAtivo());
-        QVERIFY(server.esperarFechamento());
-        QTRY_COMPARE(clock.activeTimers(), 0);
-        clock.advance(90s);
-        QVERIFY(server.mensagens().isEmpty());
+        QVERIFY(!f.api.temCanal());
+        QVERIFY(!f.api.pingAtivo());
+        QVERIFY(f.server.esperarFechamento());
+        QTRY_COMPARE(f.clock.activeTimers(), 0);
+        f.clock.advance(90s);
+        QVERIFY(f.server.mensagens().isEmpty());
     }
 
     void pairingWithoutServerOrDetails() {
-        FakeClock clock;
-        const QByteArray chave = PairingSettings::chaveAleatoria();
-        PairingTestServer server(chave);
-        PairingSettings settings(server.baseUrl(), chave);
-        ApiVinculacao api;
-        Recebido recebido;
-        await(vincular(api, recebido));
+        Servico f;
+        await(vincular(f.api, f.recebido));
 
-        server.enviarVinculacao(PairingTestServer::dadosVinculacao(2, {}));
+        f.server.enviarVinculacao(PairingTestServer::dadosVinculacao(2, {}));
 
-        QTRY_COMPARE(recebido.vinculacoes.size(), 1);
-        QCOMPARE(recebido.vinculacoes[0].aplicativo, AplicativoEnum::zelmo);
-        QVERIFY(!recebido.vinculacoes[0].host);
-        QVERIFY(!recebido.vinculacoes[0].porta);
-        QVERIFY(!recebido.vinculacoes[0].detalhes);
+        QTRY_COMPARE(f.recebido.vinculacoes.size(), 1);
+        QCOMPARE(f.recebido.vinculacoes[0].aplicativo, AplicativoEnum::zelmo);
+        QVERIFY(!f.recebido.vinculacoes[0].host);
+        QVERIFY(!f.recebido.vinculacoes[0].porta);
+        QVERIFY(!f.recebido.vinculacoes[0].detalhes);
     }
 
     void malformedMessagesAreReportedAndIgnored_data() {
@@ -266,27 +254,21 @@ private slots:
     void malformedMessagesAreReportedAndIgnored() {
         QFETCH(QString, mensagem);
         QFETCH(bool, reportada);
-        FakeClock clock;
-        const QByteArray chave = PairingSettings::chaveAleatoria();
-        PairingTestServer server(chave);
-        PairingSettings settings(server.baseUrl(), chave);
-        ApiVinculacao api;
-        Recebido recebido;
-        await(vincular(api, recebido));
-        QTRY_COMPARE(recebido.codigos.size(), 1);
+        Servico f;
+        QVERIFY(f.conectar());
         QSignalSpy reported(ErrorHandler::instance(), &ErrorHandler::errorReported);
 
-        server.enviarTexto(mensagem);
+        f.server.enviarTexto(mensagem);
         // Messages arrive in order: once this code is in, the bad one was handled.
-        server.enviarNovoCodigo();
+        f.server.enviarNovoCodigo();
 
-        QTRY_COMPARE(recebido.codigos.size(), 2);
-        QCOMPARE(recebido.codigos[1].codigo, QStringLiteral("codigo-2"));
+        QTRY_COMPARE(f.recebido.codigos.size(), 2);
+        QCOMPARE(f.recebido.codigos[1].codigo, QStringLiteral("codigo-2"));
         QCOMPARE(reported.count(), reportada ? 1 : 0);
-        QVERIFY(recebido.vinculacoes.isEmpty());
-        QVERIFY(api.temCanal());
-        QVERIFY(api.pingAtivo());
-        QCOMPARE(server.conexoesAbertas(), 1);
+        QVERIFY(f.recebido.vinculacoes.isEmpty());
+        QVERIFY(f.api.temCanal());
+        QVERIFY(f.api.pingAtivo());
+        QCOMPARE(f.server.conexoesAbertas(), 1);
     }
 
     void refusedConnection() {
@@ -352,24 +334,18 @@ private slots:
     }
 
     void serviceClosingTheSocketMeansANewConnectionNextTime() {
-        FakeClock clock;
-        const QByteArray chave = PairingSettings::chaveAleatoria();
-        PairingTestServer server(chave);
-        PairingSettings settings(server.baseUrl(), chave);
-        ApiVinculacao api;
-        Recebido recebido;
-        await(vincular(api, recebido));
-        QTRY_COMPARE(recebido.codigos.size(), 1);
+        Servico f;
+        QVERIFY(f.conectar());
 
-        server.fecharConexoes();
-        QTRY_VERIFY(!api.temCanal());
-        QVERIFY(!api.pingAtivo());
+        f.server.fecharConexoes();
+        QTRY_VERIFY(!f.api.temCanal());
+        QVERIFY(!f.api.pingAtivo());
 
-        await(vincular(api, recebido));
-        QCOMPARE(server.handshakes().size(), 2);
-        QTRY_COMPARE(recebido.codigos.size(), 2);
-        QCOMPARE(recebido.codigos[1].codigo, QStringLiteral("codigo-2"));
-        QCOMPARE(server.contar(kRenovacao), 0);
+        await(vincular(f.api, f.recebido));
+        QCOMPARE(f.server.handshakes().size(), 2);
+        QTRY_COMPARE(f.recebido.codigos.size(), 2);
+        QCOMPARE(f.recebido.codigos[1].codigo, QStringLiteral("codigo-2"));
+        QCOMPARE(f.server.contar(kRenovacao), 0);
     }
 
     void testCompanyPairsWithoutConnecting_data() {
@@ -380,21 +356,16 @@ private slots:
     }
     void testCompanyPairsWithoutConnecting() {
         QFETCH(QString, documento);
-        FakeClock clock;
-        const QByteArray chave = PairingSettings::chaveAleatoria();
-        PairingTestServer server(chave);
-        PairingSettings settings(server.baseUrl(), chave);
-        ApiVinculacao api;
-        Recebido recebido;
+        Servico f;
 
-        await(vincular(api, recebido, documento));
-        recebido.ordem << QStringLiteral("concluiu");
+        await(vincular(f.api, f.recebido, documento));
+        f.recebido.ordem << QStringLiteral("concluiu");
 
-        QCOMPARE(recebido.ordem, QStringList({"codigo", "vinculacao", "concluiu"}));
-        QVERIFY(!api.temCanal());
-        QCOMPARE(recebido.codigos[0].codigo, QString());
-        QCOMPARE(recebido.codigos[0].dataExpiracao, clock.now().addSecs(300));
-        const DadosAplicativo dados = recebido.vinculacoes[0];
+        QCOMPARE(f.recebido.ordem, QStringList({"codigo", "vinculacao", "concluiu"}));
+        QVERIFY(!f.api.temCanal());
+        QCOMPARE(f.recebido.codigos[0].codigo, QString());
+        QCOMPARE(f.recebido.codigos[0].dataExpiracao, f.clock.now().addSecs(300));
+        const DadosAplicativo dados = f.recebido.vinculacoes[0];
         bool numero = false;
         const int id = dados.idVinculacaoAplicativo.toInt(&numero);
         QVERIFY(numero && id >= 0 && id <= 998);
@@ -408,7 +379,7 @@ private slots:
                  QVariantMap({{QStringLiteral("NomeDispositivo"), QStringLiteral("Cozinha")},
                               {QStringLiteral("IdPontoImpressao"), QStringLiteral("1")},
                               {QStringLiteral("NomeAplicativo"), QStringLiteral("Tavrik")}}));
-        QVERIFY(server.handshakes().isEmpty());
+        QVERIFY(f.server.handshakes().isEmpty());
     }
 
     void destroyedWhileConnecting() {
