@@ -1,8 +1,7 @@
 #include "status_pedido_enum.h"
 
-#include "utils/core/app_exception.h"
+#include "utils/core/enum_lookup.h"
 
-#include <QJSEngine>
 #include <array>
 
 namespace {
@@ -26,11 +25,8 @@ const QList<StatusPedidoEnum> &StatusPedidoEnum::values() {
 }
 
 StatusPedidoEnum StatusPedidoEnum::getByValue(int value) {
-    for (const StatusPedidoEnum &membro : values()) {
-        if (membro.value() == value)
-            return membro;
-    }
-    throw NoSuchElementError(QStringLiteral("Status de pedido desconhecido: %1").arg(value));
+    return enumByValue<StatusPedidoEnum>(value,
+                                         QStringLiteral("Status de pedido desconhecido: %1"));
 }
 
 int StatusPedidoEnum::value() const {
@@ -55,11 +51,5 @@ StatusPedidoEnum StatusPedidoEnum::anterior() const {
 }
 
 QVariant StatusPedidoEnumQml::getByValue(int value) const {
-    try {
-        return QVariant::fromValue(StatusPedidoEnum::getByValue(value));
-    } catch (const NoSuchElementError &error) {
-        if (QJSEngine *engine = qjsEngine(this))
-            engine->throwError(error.message());
-        return {};
-    }
+    return enumByValueForQml<StatusPedidoEnum>(this, value);
 }

@@ -1,8 +1,7 @@
 #include "tipo_pedido_enum.h"
 
-#include "utils/core/app_exception.h"
+#include "utils/core/enum_lookup.h"
 
-#include <QJSEngine>
 #include <array>
 
 namespace {
@@ -37,11 +36,7 @@ const QList<TipoPedidoEnum> &TipoPedidoEnum::values() {
 }
 
 TipoPedidoEnum TipoPedidoEnum::getByValue(int value) {
-    for (const TipoPedidoEnum &membro : values()) {
-        if (membro.value() == value)
-            return membro;
-    }
-    throw NoSuchElementError(QStringLiteral("Tipo de pedido desconhecido: %1").arg(value));
+    return enumByValue<TipoPedidoEnum>(value, QStringLiteral("Tipo de pedido desconhecido: %1"));
 }
 
 int TipoPedidoEnum::value() const {
@@ -55,11 +50,5 @@ QString TipoPedidoEnum::name() const {
 }
 
 QVariant TipoPedidoEnumQml::getByValue(int value) const {
-    try {
-        return QVariant::fromValue(TipoPedidoEnum::getByValue(value));
-    } catch (const NoSuchElementError &error) {
-        if (QJSEngine *engine = qjsEngine(this))
-            engine->throwError(error.message());
-        return {};
-    }
+    return enumByValueForQml<TipoPedidoEnum>(this, value);
 }

@@ -1,8 +1,7 @@
 #include "tipo_item_enum.h"
 
-#include "utils/core/app_exception.h"
+#include "utils/core/enum_lookup.h"
 
-#include <QJSEngine>
 #include <array>
 
 namespace {
@@ -25,11 +24,7 @@ const QList<TipoItemEnum> &TipoItemEnum::values() {
 }
 
 TipoItemEnum TipoItemEnum::getByValue(int value) {
-    for (const TipoItemEnum &membro : values()) {
-        if (membro.value() == value)
-            return membro;
-    }
-    throw NoSuchElementError(QStringLiteral("Tipo de item desconhecido: %1").arg(value));
+    return enumByValue<TipoItemEnum>(value, QStringLiteral("Tipo de item desconhecido: %1"));
 }
 
 int TipoItemEnum::value() const {
@@ -43,11 +38,5 @@ QString TipoItemEnum::name() const {
 }
 
 QVariant TipoItemEnumQml::getByValue(int value) const {
-    try {
-        return QVariant::fromValue(TipoItemEnum::getByValue(value));
-    } catch (const NoSuchElementError &error) {
-        if (QJSEngine *engine = qjsEngine(this))
-            engine->throwError(error.message());
-        return {};
-    }
+    return enumByValueForQml<TipoItemEnum>(this, value);
 }
