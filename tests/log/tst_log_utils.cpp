@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 static QString readAll(const QString &path) {
     QFile file(path);
@@ -19,6 +22,40 @@ static void touch(const QString &path, const QDateTime &modified) {
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
     QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
 }
+
+// Keeps the warnings written while it lives.
+class WarningsKept {
+public:
+    WarningsKept() : m_previous(qInstallMessageHandler(&keep)) { s_kept = &m_warnings; }
+    ~WarningsKept() {
+        qInstallMessageHandler(m_previous);
+        s_kept = nullptr;
+    }
+    QStringList warnings() const { return m_warnings; }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtWarningMsg && s_kept)
+            *s_kept << message;
+    }
+    static inline QStringList *s_kept = nullptr;
+    QStringList m_warnings;
+    QtMessageHandler m_previous;
+};
+
+// Runs the scope under another user's identity (root only).
+class AsUser {
+public:
+    explicit AsUser(uid_t uid) : m_switched(seteuid(uid) == 0) {}
+    ~AsUser() {
+        if (m_switched && seteuid(0) != 0)
+            qFatal("seteuid(0) falhou");
+    }
+    bool switched() const { return m_switched; }
+
+private:
+    bool m_switched;
+};
 
 class TstLogUtils : public QObject {
     Q_OBJECT
@@ -87,6 +124,43 @@ private slots:
         QVERIFY(QFile::exists(logs + u"log_03-01-24.txt"_qs));
         QVERIFY(QFile::exists(logs + u"outro.txt"_qs));
         QVERIFY(QDir(logs + u"log_sub"_qs).exists());
+    }
+
+    // In a sticky directory only a file's owner may delete it: as another user, root's old log
+    // stays, is named on the console with the reason, and the old logs after it still go.
+    void deleteOldLogsReportsWhatItCannotDelete() {
+        if (geteuid() != 0)
+            QSKIP("Só root pode criar um log que outro usuário não consegue apagar.");
+        const uid_t nobody = 65534;
+        ScopedWorkingDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        QVERIFY(QDir().mkpath(u"logs"_qs));
+        const QString logs = dir.path() + u"/logs/"_qs;
+        QCOMPARE(::chmod(QFile::encodeName(logs).constData(), 01777), 0);
+        const QDateTime now = QDateTime::currentDateTime();
+        FakeClock clock(now);
+        const QString kept = logs + u"log_01-01-24.txt"_qs;
+        const QStringList deletable{logs + u"log_02-01-24.txt"_qs, logs + u"log_03-01-24.txt"_qs};
+        touch(kept, now.addDays(-20));
+        for (const QString &path : deletable) {
+            touch(path, now.addDays(-20));
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody, static_cast<gid_t>(-1)),
+                     0);
+        }
+
+        WarningsKept console;
+        {
+            const AsUser other(nobody);
+            QVERIFY(other.switched());
+            LogUtils::deleteOldLogs();
+        }
+
+        QCOMPARE(console.warnings(),
+                 QStringList{u"Não foi possível apagar o log antigo "_qs + kept + u": "_qs +
+                             QString::fromLocal8Bit(strerror(EPERM))});
+        QVERIFY(QFile::exists(kept));
+        for (const QString &path : deletable)
+            QVERIFY2(!QFile::exists(path), qPrintable(path));
     }
 
     void freshInstallation() {

@@ -50,7 +50,12 @@ void LogUtils::deleteOldLogs() {
         if (!file.fileName().contains(QStringLiteral("log_")))
             continue;
         const qint64 days = file.lastModified().msecsTo(now) / (24LL * 60 * 60 * 1000);
-        if (days > 10)
-            QFile::remove(file.filePath());
+        if (days <= 10)
+            continue;
+        // One file that cannot go must not keep the others: say which and why, then go on.
+        QFile old(file.filePath());
+        if (!old.remove())
+            qWarning().noquote() << "Não foi possível apagar o log antigo" << old.fileName() + u':'
+                                 << old.errorString();
     }
 }

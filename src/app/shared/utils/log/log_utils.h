@@ -10,7 +10,7 @@ namespace LogUtils {
 void saveLog(const QString &error, const QString &stackTrace,
              std::optional<bool> connectionOpen = std::nullopt);
 // Deletes "log_" files last modified more than ten whole days ago. Throws when there is no log
-// directory yet.
+// directory yet; a file that cannot be deleted is reported on the console and skipped.
 void deleteOldLogs();
 // "<working directory>/logs/", with the trailing separator.
 QString _loadLogsPath();
