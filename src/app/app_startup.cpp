@@ -8,7 +8,6 @@
 #include "app/shared/classes/shortcut_manager_custom.h"
 #include "app/shared/classes/window_service.h"
 #include "app/shared/database/local/database_local.h"
-#include "app/shared/widgets/dialog_service.h"
 #include "utils/core/app_settings.h"
 #include "utils/core/blocking_wait.h"
 #include "utils/core/error_handler.h"
@@ -121,9 +120,7 @@ int AppStartup::run(int argc, char *argv[]) {
     if (!window)
         return 1;
     windowService->setWindow(window);
-    ShortcutManagerCustom shortcuts(
-        windowService.get(), [](const QString &) { DialogService::instance()->showToast(); });
-    window->installEventFilter(&shortcuts);
+    ShortcutManagerCustom::installOn(window, windowService.get());
 
     if (QCoreApplication::arguments().contains(QStringLiteral("--demo")))
         fireAndForget(startDemo(&router), QStringLiteral("Demonstração"));

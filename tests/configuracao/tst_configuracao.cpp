@@ -4,6 +4,7 @@
 #include "app/shared/hubs/pedido/pedido_hub.h"
 #include "app/shared/widgets/dialog_request.h"
 #include "app/shared/widgets/dialog_service.h"
+#include "shell_fixture.h"
 #include "test_utils.h"
 #include "utils/core/app_exception.h"
 
@@ -79,23 +80,27 @@ class TstConfiguracao : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ScopedWorkingDir> m_dir;
-    std::shared_ptr<VinculacaoService> m_service;
+    std::shared_ptr<PairingWithFaults> m_service;
     std::shared_ptr<TestedHub> m_hub;
     std::unique_ptr<ConfiguracaoController> m_controller;
     QStringList m_navigated;
+    std::optional<QString> m_navigationFailure;
 
 private slots:
     void init() {
         m_dir = std::make_unique<ScopedWorkingDir>();
         DatabaseLocal::closeForTests();
-        m_service = std::make_shared<VinculacaoService>();
+        m_service = std::make_shared<PairingWithFaults>();
         await(m_service->saveOrUpdate(localServer()));
         m_hub = std::make_shared<TestedHub>();
         m_controller = std::make_unique<ConfiguracaoController>(
             m_service,
             [hub = m_hub]() -> QCoro::Task<std::shared_ptr<PedidoHub>> { co_return hub; });
         m_navigated.clear();
+        m_navigationFailure.reset();
         m_controller->setNavigate([this](QString target) -> QCoro::Task<> {
+            if (m_navigationFailure)
+                throw AppException(*m_navigationFailure);
             m_navigated << target;
             co_return;
         });
@@ -199,6 +204,46 @@ private slots:
         QCOMPARE(dialogs.shown, QStringList{u"Deseja desvincular o aplicativo?"_qs});
         QCOMPARE(await(m_service->getFirst()).has_value(), !confirm);
         QCOMPARE(m_navigated, confirm ? QStringList{u"/"_qs} : QStringList{});
+    }
+
+    // What the screen starts never fails into QML: the failure is shown as "Ops!" with what was
+    // being done, and nothing else happens.
+    void failuresAreShown_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QStringList>("dialogs");
+        const QString failure = u"Exception: Banco de dados bloqueado."_qs;
+        QTest::newRow("opening")
+            << u"abrir"_qs
+            << QStringList{u"Não foi possível carregar as configurações.\nErro: "_qs + failure};
+        QTest::newRow("unpairing")
+            << u"desvincular"_qs
+            << QStringList{u"Deseja desvincular o aplicativo?"_qs,
+                           u"Não foi possível desvincular o aplicativo.\nErro: "_qs + failure};
+        QTest::newRow("back arrow")
+            << u"voltar"_qs << QStringList{u"Não foi possível abrir a tela.\nErro: "_qs + failure};
+    }
+    void failuresAreShown() {
+        QFETCH(QString, operation);
+        QFETCH(QStringList, dialogs);
+        const QString reason = u"Banco de dados bloqueado."_qs;
+        m_service->getFirstFailure = reason;
+        m_service->removeFailure = reason;
+        m_navigationFailure = reason;
+        Dialogs shown;
+        shown.confirm = true;
+
+        if (operation == u"abrir"_qs)
+            await(m_controller->abrir());
+        else if (operation == u"desvincular"_qs)
+            await(m_controller->desvincularComConfirmacao());
+        else
+            await(m_controller->voltar(u"/"_qs));
+
+        QCOMPARE(shown.shown, dialogs);
+        QCOMPARE(m_controller->loading(), false);
+        QVERIFY(m_navigated.isEmpty());
+        m_service->getFirstFailure.reset();
+        QVERIFY(await(m_service->getFirst()).has_value());
     }
 
     void fieldValidation() {

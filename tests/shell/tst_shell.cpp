@@ -43,11 +43,11 @@ struct RecordingWindow : WindowService {
     void setFullScreen(bool fullScreen) override { requests << fullScreen; }
 };
 
-// Answers every confirmation sheet with `answer`, counting the questions.
-struct SheetAnswers : QObject {
+// Answers every dialog (a confirmation sheet with `answer`), keeping the texts shown.
+struct DialogAnswers : QObject {
     bool answer = false;
     QStringList questions;
-    SheetAnswers() {
+    DialogAnswers() {
         connect(DialogService::instance(), &DialogService::requested, this,
                 [this](DialogRequest *request) {
                     questions << request->message();
@@ -155,7 +155,7 @@ private slots:
             navigated << target;
             co_return;
         });
-        SheetAnswers sheets;
+        DialogAnswers sheets;
         sheets.answer = answer;
 
         await(drawer.escolher(drawer.itens()[chosen]));
@@ -168,6 +168,42 @@ private slots:
         if (questions)
             QCOMPARE(sheets.questions.first(), u"Deseja sair sem salvar as alterações?"_qs);
         QCOMPARE(snackBar.size(), navigations.size());
+    }
+
+    // A screen the drawer cannot open is reported, and the selection stays on the screen shown.
+    void drawerChoiceThatFailsIsShown() {
+        AppController app;
+        HomeDrawerController drawer;
+        drawer.setNavigate([](QString target) -> QCoro::Task<> {
+            throw AppException(u"Rota não encontrada: "_qs + target);
+            co_return;
+        });
+        DialogAnswers dialogs;
+
+        await(drawer.escolher(drawer.itens()[1]));
+
+        QCOMPARE(dialogs.questions, QStringList{u"Não foi possível abrir a tela.\nErro: Exception: "
+                                                u"Rota não encontrada: ../configuracao/"_qs});
+        QCOMPARE(drawer.itens()[0]->selecionado(), true);
+        QCOMPARE(drawer.itens()[1]->selecionado(), false);
+    }
+
+    // The home screen's own navigation (the board, the way out of a load error) is reported too.
+    void homeNavigationThatFailsIsShown() {
+        HomeController home(std::make_shared<PairingReads>());
+        QVariantMap received;
+        home.setNavigate([&received](QString target, QVariantMap arguments) -> QCoro::Task<> {
+            received = arguments;
+            throw AppException(u"Rota não encontrada: "_qs + target);
+            co_return;
+        });
+        DialogAnswers dialogs;
+
+        await(home.navegar(u"../config_error/"_qs, {{u"routerBack"_qs, u"/"_qs}}));
+
+        QCOMPARE(received, (QVariantMap{{u"routerBack"_qs, u"/"_qs}}));
+        QCOMPARE(dialogs.questions, QStringList{u"Não foi possível abrir a tela.\nErro: Exception: "
+                                                u"Rota não encontrada: ../config_error/"_qs});
     }
 
     // The real module tree over a real local database.

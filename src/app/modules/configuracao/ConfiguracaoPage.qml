@@ -7,6 +7,7 @@ import Tavrik
 // The pairing, the local server's address and port, the connection test, and unpairing.
 Rectangle {
     id: page
+    objectName: "configuracaoPage"
 
     property RouteContext route
     readonly property string routerBack: route ? route.argument("routerBack", "") : ""
@@ -49,7 +50,7 @@ Rectangle {
                 objectName: "voltar"
                 visible: page.routerBack !== ""
                 contentItem: Icon { name: "arrow_back" }
-                onClicked: Router.navigate(page.routerBack)
+                onClicked: page.controller.voltarFromQml(page.routerBack)
             }
             ToolButton {
                 objectName: "abrirMenu"
@@ -140,6 +141,12 @@ Rectangle {
                     id: servidor
                     objectName: "servidor"
                     Layout.fillWidth: true
+                    Layout.preferredHeight: AppTheme.textInputHeight
+                    leftPadding: AppTheme.textInputHorizontalPadding
+                    rightPadding: AppTheme.textInputHorizontalPadding
+                    topPadding: AppTheme.textInputVerticalPadding
+                    bottomPadding: AppTheme.textInputVerticalPadding
+                    verticalAlignment: TextInput.AlignVCenter
                     font.family: AppTheme.fontFamily
                     background: Rectangle { color: AppTheme.textInputFill; radius: AppTheme.textInputRadius }
                     onTextEdited: {
@@ -150,7 +157,7 @@ Rectangle {
                 }
                 Text {
                     objectName: "servidorErro"
-                    readonly property string mensagem: page.validar ? ConfiguracaoController.validarCampo(servidor.text) : ""
+                    readonly property string mensagem: page.validar ? page.controller.validarCampo(servidor.text) : ""
                     visible: mensagem !== ""
                     text: mensagem
                     color: AppTheme.error
@@ -168,6 +175,12 @@ Rectangle {
                     id: porta
                     objectName: "porta"
                     Layout.fillWidth: true
+                    Layout.preferredHeight: AppTheme.textInputHeight
+                    leftPadding: AppTheme.textInputHorizontalPadding
+                    rightPadding: AppTheme.textInputHorizontalPadding
+                    topPadding: AppTheme.textInputVerticalPadding
+                    bottomPadding: AppTheme.textInputVerticalPadding
+                    verticalAlignment: TextInput.AlignVCenter
                     font.family: AppTheme.fontFamily
                     background: Rectangle { color: AppTheme.textInputFill; radius: AppTheme.textInputRadius }
                     onTextEdited: {
@@ -178,7 +191,7 @@ Rectangle {
                 }
                 Text {
                     objectName: "portaErro"
-                    readonly property string mensagem: page.validar ? ConfiguracaoController.validarCampo(porta.text) : ""
+                    readonly property string mensagem: page.validar ? page.controller.validarCampo(porta.text) : ""
                     visible: mensagem !== ""
                     text: mensagem
                     color: AppTheme.error
@@ -242,8 +255,8 @@ Rectangle {
                         }
                         onClicked: {
                             page.validar = true
-                            if (ConfiguracaoController.validarCampo(servidor.text) !== ""
-                                    || ConfiguracaoController.validarCampo(porta.text) !== "")
+                            if (page.controller.validarCampo(servidor.text) !== ""
+                                    || page.controller.validarCampo(porta.text) !== "")
                                 return
                             page.controller.salvarFromQml(page.homeController)
                         }

@@ -2,6 +2,7 @@
 
 #include "app/framework/router.h"
 #include "app/modules/home/home_controller.h"
+#include "app/shared/classes/aviso_de_falha.h"
 #include "app/shared/hubs/pedido/pedido_hub.h"
 #include "app/shared/utils/coleta_dados/coleta_dados_utils.h"
 #include "app/shared/widgets/dialog_service.h"
@@ -107,12 +108,16 @@ QCoro::Task<> ConfiguracaoController::desvincular() {
 }
 
 QCoro::Task<> ConfiguracaoController::abrir() {
-    try {
-        co_await load();
-    } catch (...) {
-        // The screen shows the empty pairing; the reason goes to the console only.
-        ErrorHandler::instance()->report(std::current_exception(), QStringLiteral("Configurações"));
-    }
+    // The screen then shows the empty pairing; the dialog says why.
+    if (const Falha falha = co_await falhaDe(load()))
+        co_await mostrarFalha(QStringLiteral("Não foi possível carregar as configurações."), falha);
+}
+
+QCoro::Task<> ConfiguracaoController::voltar(QString routerBack) {
+    // Leaving may dispose of this controller while the navigation runs.
+    const Navigate navigate = m_navigate;
+    if (const Falha falha = co_await falhaDe(navigate(std::move(routerBack))))
+        co_await mostrarFalha(QStringLiteral("Não foi possível abrir a tela."), falha);
 }
 
 QCoro::Task<> ConfiguracaoController::testarConexaoComAviso() {
@@ -158,8 +163,10 @@ QCoro::Task<> ConfiguracaoController::desvincularComConfirmacao() {
     const QPointer<ConfiguracaoController> self = this;
     const bool sim = co_await DialogService::instance()->showConfirmBottomSheet(
         QStringLiteral("Deseja desvincular o aplicativo?"), QStringLiteral("Desvincular"));
-    if (sim && self)
-        co_await desvincular();
+    if (!sim || !self)
+        co_return;
+    if (const Falha falha = co_await falhaDe(desvincular()))
+        co_await mostrarFalha(QStringLiteral("Não foi possível desvincular o aplicativo."), falha);
 }
 
 QString ConfiguracaoController::validarCampo(const QString &value) {

@@ -57,19 +57,27 @@ public:
     QCoro::Task<bool> testarConexao();
     QCoro::Task<> desvincular();
 
-    // What the screen's buttons do: the operation, then the dialogs the screen shows. None fails.
+    // What the screen does: the operation, then the dialogs the screen shows. A failure becomes
+    // the error dialog; none is passed on.
     QCoro::Task<> abrir();
+    // The back arrow of the whole-window screen.
+    QCoro::Task<> voltar(QString routerBack);
     QCoro::Task<> testarConexaoComAviso();
     // A successful save also clears the home frame's unsaved-changes mark.
     QCoro::Task<> salvarComAviso(QPointer<HomeController> home);
     QCoro::Task<> desvincularComConfirmacao();
     Q_INVOKABLE QCoro::QmlTask abrirFromQml() { return abrir(); }
+    Q_INVOKABLE QCoro::QmlTask voltarFromQml(const QString &routerBack) {
+        return voltar(routerBack);
+    }
     Q_INVOKABLE QCoro::QmlTask testarConexaoFromQml() { return testarConexaoComAviso(); }
     Q_INVOKABLE QCoro::QmlTask salvarFromQml(HomeController *home) { return salvarComAviso(home); }
     Q_INVOKABLE QCoro::QmlTask desvincularFromQml() { return desvincularComConfirmacao(); }
     Q_INVOKABLE void setHost(const QString &host);
     Q_INVOKABLE void setPorta(const QString &porta);
     // The server and port fields accept any non-empty text; blanks are the save's business.
+    // QML reaches it through the screen's controller: a static invokable is not reachable
+    // through the name of a non-singleton type.
     Q_INVOKABLE static QString validarCampo(const QString &value);
 
 signals:

@@ -16,7 +16,8 @@ Rectangle {
         id: firstFrame
         interval: 0
         onTriggered: {
-            Router.navigate("pedido/")
+            if (page.controller)
+                page.controller.navegarFromQml("pedido/")
             DialogService.showToast()
             if (page.controller)
                 page.controller.loadFromQml()
@@ -48,7 +49,7 @@ Rectangle {
                  && page.controller.errorMessage !== ""
         message: page.controller ? page.controller.errorMessage : ""
         retry: function () { return page.controller.loadFromQml() }
-        settings: function () { Router.navigate("../config_error/", { "routerBack": "/" }) }
+        settings: function () { page.controller.navegarFromQml("../config_error/", { "routerBack": "/" }) }
     }
 
     RowLayout {

@@ -1,5 +1,7 @@
 #include "home_controller.h"
 
+#include "app/framework/router.h"
+#include "app/shared/classes/aviso_de_falha.h"
 #include "app/shared/widgets/error_text.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
@@ -10,6 +12,10 @@
 HomeController::HomeController(std::shared_ptr<IVinculacaoService> vinculacaoService,
                                QObject *parent)
     : QObject(parent), m_vinculacaoService(std::move(vinculacaoService)),
+      m_navigate([](QString target, QVariantMap arguments) -> QCoro::Task<> {
+          if (Router *router = Router::current())
+              co_await router->navigate(std::move(target), std::move(arguments));
+      }),
       m_vinculacao(VinculacaoStoreFactory::novo(this)) {}
 
 void HomeController::setLoading(bool value) {
@@ -53,4 +59,9 @@ QCoro::Task<> HomeController::load() {
     if (failure)
         m_errorMessage = QStringLiteral("Erro ao carregar dados.\n") + *failure;
     setLoading(false);
+}
+
+QCoro::Task<> HomeController::navegar(QString target, QVariantMap arguments) {
+    if (const Falha falha = co_await falhaDe(m_navigate(std::move(target), std::move(arguments))))
+        co_await mostrarFalha(QStringLiteral("Não foi possível abrir a tela."), falha);
 }

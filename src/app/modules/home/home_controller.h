@@ -6,7 +6,9 @@
 #include <QCoroQmlTask>
 #include <QObject>
 #include <QProperty>
+#include <QVariantMap>
 #include <QtQmlIntegration>
+#include <functional>
 #include <memory>
 
 // State of the home frame: the loaded pairing (whose company the drawer shows), its load, and
@@ -26,6 +28,8 @@ class HomeController : public QObject {
     Q_PROPERTY(VinculacaoStore *vinculacao READ vinculacao NOTIFY vinculacaoChanged)
 
 public:
+    using Navigate = std::function<QCoro::Task<>(QString, QVariantMap)>;
+
     explicit HomeController(std::shared_ptr<IVinculacaoService> vinculacaoService,
                             QObject *parent = nullptr);
 
@@ -42,6 +46,15 @@ public:
     // Never fails: a failure becomes errorMessage.
     QCoro::Task<> load();
     Q_INVOKABLE QCoro::QmlTask loadFromQml() { return load(); }
+    // The home screen's own navigation (the board at first, the configuration screen from the
+    // load error). Never fails: a screen that cannot be opened is reported in the error dialog.
+    QCoro::Task<> navegar(QString target, QVariantMap arguments = {});
+    Q_INVOKABLE QCoro::QmlTask navegarFromQml(const QString &target,
+                                              const QVariantMap &arguments = {}) {
+        return navegar(target, arguments);
+    }
+    // Tests replace the router's navigate.
+    void setNavigate(Navigate navigate) { m_navigate = std::move(navigate); }
     // Clearing loading also clears its message.
     Q_INVOKABLE void setLoading(bool value);
     Q_INVOKABLE void setFormChanged(bool value);
@@ -55,6 +68,7 @@ signals:
 
 private:
     std::shared_ptr<IVinculacaoService> m_vinculacaoService;
+    Navigate m_navigate;
     VinculacaoStore *m_vinculacao;
 
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(HomeController, bool, m_loading, false,

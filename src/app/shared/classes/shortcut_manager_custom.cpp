@@ -1,12 +1,22 @@
 #include "shortcut_manager_custom.h"
 
+#include "app/shared/widgets/dialog_service.h"
 #include "window_service.h"
 
 #include <QKeyEvent>
+#include <QWindow>
 
 ShortcutManagerCustom::ShortcutManagerCustom(WindowService *windowService, ShowToast showToast,
                                              QObject *parent)
     : QObject(parent), m_windowService(windowService), m_showToast(std::move(showToast)) {}
+
+ShortcutManagerCustom *ShortcutManagerCustom::installOn(QWindow *window,
+                                                        WindowService *windowService) {
+    auto *shortcuts = new ShortcutManagerCustom(
+        windowService, [](const QString &) { DialogService::instance()->showToast(); }, window);
+    window->installEventFilter(shortcuts);
+    return shortcuts;
+}
 
 bool ShortcutManagerCustom::handleKeypress(QKeyEvent *event) {
     const bool handled = false; // no shortcuts of our own

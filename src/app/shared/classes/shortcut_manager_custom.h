@@ -4,6 +4,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QWindow;
 class WindowService;
 
 // F11 toggles full screen anywhere in the window. The key is never consumed, so other key
@@ -15,6 +16,9 @@ public:
 
     ShortcutManagerCustom(WindowService *windowService, ShowToast showToast,
                           QObject *parent = nullptr);
+    // F11 on the application window: the manager lives as long as the window and shows its hint
+    // as the shared toast. The window service must outlive the window.
+    static ShortcutManagerCustom *installOn(QWindow *window, WindowService *windowService);
 
     // The window starts full screen (the splash screen switches to it).
     bool telaCheia() const { return m_telaCheia; }

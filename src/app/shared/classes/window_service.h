@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QWindow>
 
 // Switches the application window to or from full screen.
@@ -17,4 +18,6 @@ public:
 
 private:
     QPointer<QWindow> m_window;
+    // Where the window was before it went full screen.
+    QRect m_normalGeometry;
 };

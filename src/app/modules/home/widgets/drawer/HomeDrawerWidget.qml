@@ -48,7 +48,9 @@ Rectangle {
             ToolButton {
                 objectName: "fecharDrawer"
                 Layout.alignment: Qt.AlignLeft
-                ToolTip.visible: hovered
+                // Hidden with the drawer's content, the button would keep its hover (and the
+                // tip) until the mouse moved again.
+                ToolTip.visible: hovered && list.visible
                 ToolTip.text: "Fechar"
                 contentItem: Icon { name: "close" }
                 onClicked: AppController.setDrawerOpened(false)
@@ -98,7 +100,10 @@ Rectangle {
             objectName: "drawerItem_" + modelData.title
             width: list.width
             height: 56
+            // Material's delegate keeps a vertical padding of its own: the bar's 8 above and
+            // below count from the tile's edges.
             padding: 0
+            verticalPadding: 0
             highlighted: modelData.selecionado
             onClicked: drawer.controller.escolherFromQml(modelData)
 
@@ -111,6 +116,7 @@ Rectangle {
                     // rectangle sits outside the clip.
                     Item {
                         id: bar
+                        objectName: "barraSelecao"
                         y: 8
                         height: parent.height - 16
                         width: tile.modelData.selecionado ? 8 : 0

@@ -3,6 +3,7 @@
 #include "app/app_controller.h"
 #include "app/framework/router.h"
 #include "app/modules/home/home_controller.h"
+#include "app/shared/classes/aviso_de_falha.h"
 #include "app/shared/widgets/dialog_service.h"
 
 HomeDrawerItem::HomeDrawerItem(QString icon, QString title, QString rota, bool selecionado,
@@ -47,8 +48,20 @@ QCoro::Task<> HomeDrawerController::escolher(HomeDrawerItem *item) {
         co_return;
     if (AppController *app = AppController::instance())
         emit app->esconderSnackBar();
-    for (HomeDrawerItem *entry : std::as_const(m_itens))
+    QPointer<HomeDrawerItem> anterior;
+    for (HomeDrawerItem *entry : std::as_const(m_itens)) {
+        if (entry->selecionado())
+            anterior = entry;
         entry->setSelecionado(false);
+    }
     chosen->setSelecionado(true);
-    co_await m_navigate(chosen->rota());
+    const Falha falha = co_await falhaDe(m_navigate(chosen->rota()));
+    if (!falha)
+        co_return;
+    // The screen shown is still the one before: so is the selection.
+    if (self && chosen && anterior) {
+        chosen->setSelecionado(false);
+        anterior->setSelecionado(true);
+    }
+    co_await mostrarFalha(QStringLiteral("Não foi possível abrir a tela."), falha);
 }

@@ -30,6 +30,8 @@ public:
     // Tests replace the router's navigate.
     void setNavigate(Navigate navigate) { m_navigate = std::move(navigate); }
 
+    // Never fails: a screen that cannot be opened is reported in the error dialog and the
+    // selection stays on the screen shown.
     QCoro::Task<> escolher(HomeDrawerItem *item);
     Q_INVOKABLE QCoro::QmlTask escolherFromQml(HomeDrawerItem *item) { return escolher(item); }
 
