@@ -35,21 +35,6 @@ private slots:
         QCOMPARE(content.size(), 1);
     }
 
-    void statusConexaoNotifiesOnlyRealChanges() {
-        AppController app;
-        QCOMPARE(app.statusConexao(), StatusConexaoEnum::conectando);
-        QCOMPARE(app.statusConexaoDescricao(), u"Conectando..."_qs);
-        QSignalSpy spy(&app, &AppController::statusConexaoChanged);
-        QSignalSpy text(&app, &AppController::statusConexaoDescricaoChanged);
-        app.setStatusConexao(StatusConexaoEnum::conectando);
-        QCOMPARE(spy.size(), 0);
-        app.setStatusConexao(StatusConexaoEnum::desconectado);
-        QCOMPARE(spy.size(), 1);
-        QCOMPARE(text.size(), 1);
-        QCOMPARE(app.statusConexaoDescricao(), u"Desconectado"_qs);
-        QCOMPARE(app.statusConexaoCor(), QColor(u"#F44336"_qs));
-    }
-
     void statusConexaoEnum_data() {
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("text");

@@ -1,7 +1,7 @@
 #include "app/modules/configuracao/configuracao_controller.h"
 #include "app/modules/vinculacao/vinculacao_service.h"
 #include "app/shared/database/local/database_local.h"
-#include "app/shared/hubs/pedido/pedido_hub.h"
+#include "app/modules/pedido/hubs/pedido_hub.h"
 #include "app/shared/widgets/dialog_request.h"
 #include "app/shared/widgets/dialog_service.h"
 #include "test_utils.h"

@@ -155,6 +155,21 @@ QCoro::Task<bool> Router::go(QString target, QVariantMap arguments, Mode mode,
 
 void Router::commit(const RouteMatch &match, const QVariantMap &arguments, Mode mode,
                     std::shared_ptr<PushResult> result) {
+    // Going, without new arguments, to a screen that lies beneath the top closes what was
+    // opened over it: the screen beneath is shown again as it was left, not built anew.
+    if (mode == Mode::Replace && arguments.isEmpty() && m_stack.size() > 1) {
+        const auto beneath = std::find_if(m_stack.rbegin() + 1, m_stack.rend(),
+                                          [&](const Entry &entry) { return entry.path == match.path; });
+        if (beneath != m_stack.rend()) {
+            const auto keep = beneath.base();
+            std::vector<Entry> removed(std::make_move_iterator(keep),
+                                       std::make_move_iterator(m_stack.end()));
+            m_stack.erase(keep, m_stack.end());
+            settle(std::move(removed), QVariant());
+            return;
+        }
+    }
+
     const std::vector<std::size_t> pageSteps = match.pages();
     const Entry *top = m_stack.empty() ? nullptr : &m_stack.back();
 

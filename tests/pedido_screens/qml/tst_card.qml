@@ -44,7 +44,7 @@ Item {
             const pedido = controlador.adicionar(dados)
             const card = createTemporaryObject(cardComponent, raiz, {
                 pedido: pedido,
-                statusChangeCallback: function (p, s) { return controlador.alterarStatusProducao(p, s) }
+                statusChangeCallback: function (p, s) { return controlador.alterarStatusProducaoFromQml(p, s) }
             })
             verify(card)
             return card

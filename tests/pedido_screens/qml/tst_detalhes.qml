@@ -42,7 +42,7 @@ Item {
             const pedido = controlador.adicionar({ itens: [item] })
             const dialogo = createTemporaryObject(dialogoComponent, raiz, {
                 item: pedido.itensAguardando.get(0).clone(),
-                itemStatusChangeCallback: function (i, s) { return controlador.alterarStatusItem(i, s) }
+                itemStatusChangeCallback: function (i, s) { return controlador.alterarStatusItemFromQml(i, s) }
             })
             dialogo.open()
             tryCompare(dialogo, "opened", true)

@@ -73,7 +73,7 @@ Item {
             const pedido = controlador.adicionar(dados)
             const lista = createTemporaryObject(itensComponent, raiz, {
                 pedido: pedido,
-                itemStatusChangeCallback: function (i, s) { return controlador.alterarStatusItem(i, s) },
+                itemStatusChangeCallback: function (i, s) { return controlador.alterarStatusItemFromQml(i, s) },
                 itemStatusUpdateCallback: function (i, s) { controlador.atualizarStatusItem(i, s) }
             })
             verify(lista)

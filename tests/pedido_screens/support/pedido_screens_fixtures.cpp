@@ -2,7 +2,10 @@
 
 #include "app/modules/pedido/submodules/item/stores/item_pedido_store.h"
 #include "app/modules/vinculacao/vinculacao_store.h"
-#include "app/shared/widgets/dialog_service.h"
+#include "app/framework/router.h"
+#include "app/shared/enums/status_conexao_enum.h"
+#include "app/shared/models/resultado_tarefa.h"
+#include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
 
 #include <QBuffer>
@@ -171,10 +174,35 @@ void PedidoControllerFake::filtrar() {
     }
 }
 
-QVariant PedidoControllerFake::falhar() {
-    fireAndForget(
-        DialogService::instance()->showErrorDialog(QStringLiteral("Exception: ") + m_falha));
-    return false;
+QVariant PedidoControllerFake::falhar() const {
+    return QVariant::fromValue(
+        ResultadoTarefa::falha(std::make_exception_ptr(AppException(m_falha))));
+}
+
+void PedidoControllerFake::setStatusConexao(int status) {
+    if (m_statusConexao == status)
+        return;
+    m_statusConexao = status;
+    emit statusConexaoChanged();
+}
+
+QString PedidoControllerFake::statusConexaoDescricao() const {
+    return StatusConexaoEnum::descricao(StatusConexaoEnum::Value(m_statusConexao));
+}
+
+QColor PedidoControllerFake::statusConexaoCor() const {
+    return StatusConexaoEnum::cor(StatusConexaoEnum::Value(m_statusConexao));
+}
+
+void PedidoControllerFake::visualizarPedido(PedidoStore *pedido,
+                                            const QJSValue &statusChangeCallback) {
+    if (Router *router = Router::current())
+        fireAndForget([](QCoro::Task<QVariant> aberta) -> QCoro::Task<> {
+            co_await std::move(aberta);
+        }(router->push(QStringLiteral("../pedido_finalizado/"),
+                       {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
+                        {QStringLiteral("statusChangeCallback"),
+                         QVariant::fromValue(statusChangeCallback)}})));
 }
 
 void PedidoControllerFake::liberar() {
@@ -186,10 +214,12 @@ QCoro::Task<> PedidoControllerFake::aguardarLiberacao() {
         co_await qCoro(this, &PedidoControllerFake::liberado);
 }
 
-QCoro::QmlTask PedidoControllerFake::load() {
+QCoro::QmlTask PedidoControllerFake::loadFromQml() {
     ++m_cargas;
     emit cargasChanged();
-    return []() -> QCoro::Task<QVariant> { co_return QVariant(); }();
+    return []() -> QCoro::Task<QVariant> {
+        co_return QVariant::fromValue(ResultadoTarefa::sucesso());
+    }();
 }
 
 QCoro::Task<QVariant> PedidoControllerFake::escreverPedido(QPointer<PedidoStore> pedido,
@@ -211,11 +241,11 @@ QCoro::Task<QVariant> PedidoControllerFake::escreverPedido(QPointer<PedidoStore>
     pedido->setVoltandoEtapa(false);
     if (!falha.isEmpty())
         co_return falhar();
-    co_return true;
+    co_return QVariant::fromValue(ResultadoTarefa::sucesso());
 }
 
-QCoro::QmlTask PedidoControllerFake::alterarStatusProducao(PedidoStore *pedido,
-                                                           StatusPedidoEnum status) {
+QCoro::QmlTask PedidoControllerFake::alterarStatusProducaoFromQml(PedidoStore *pedido,
+                                                                  StatusPedidoEnum status) {
     return escreverPedido(pedido, status);
 }
 
@@ -231,11 +261,11 @@ QCoro::Task<QVariant> PedidoControllerFake::escreverItem(QPointer<ItemPedidoStor
     item->setAlterandoStatus(false);
     if (!m_falha.isEmpty())
         co_return falhar();
-    co_return true;
+    co_return QVariant::fromValue(ResultadoTarefa::sucesso());
 }
 
-QCoro::QmlTask PedidoControllerFake::alterarStatusItem(ItemPedidoStore *item,
-                                                       StatusPedidoEnum status) {
+QCoro::QmlTask PedidoControllerFake::alterarStatusItemFromQml(ItemPedidoStore *item,
+                                                              StatusPedidoEnum status) {
     return escreverItem(item, status);
 }
 

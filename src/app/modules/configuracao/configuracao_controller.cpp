@@ -2,7 +2,7 @@
 
 #include "app/framework/router.h"
 #include "app/modules/home/home_controller.h"
-#include "app/shared/hubs/pedido/pedido_hub.h"
+#include "app/modules/pedido/hubs/pedido_hub.h"
 #include "app/shared/utils/coleta_dados/coleta_dados_utils.h"
 #include "app/shared/widgets/dialog_service.h"
 #include "utils/core/app_exception.h"

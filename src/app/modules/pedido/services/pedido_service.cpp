@@ -1,6 +1,5 @@
 #include "pedido_service.h"
 
-#include "app/app_controller.h"
 #include "app/framework/injector.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
@@ -21,8 +20,7 @@ QCoro::Task<> monitorar(QCoro::Task<std::shared_ptr<PedidoHub>> aguardarHub,
 }
 } // namespace
 
-PedidoService::PedidoService(CriarHub criarHub, AppController *appController, QObject *parent)
-    : QObject(parent), m_appController(appController), m_temAppController(appController) {
+PedidoService::PedidoService(CriarHub criarHub, QObject *parent) : QObject(parent) {
     fireAndForget(_iniciar(std::move(criarHub)), QStringLiteral("Fonte de pedidos"));
 }
 
@@ -52,14 +50,31 @@ QCoro::Task<> PedidoService::_iniciar(CriarHub criarHub) {
         co_return;
     }
     m_hub = std::move(hub);
+    if (m_hub) {
+        const QPointer<PedidoService> servico(this);
+        m_hub->setOnStatusConexao([servico](StatusConexaoEnum::Value status) {
+            if (servico && servico->m_reportar)
+                servico->m_reportar(status);
+        });
+    }
     m_falha = falha;
     m_pronto = true;
     emit prontoChanged();
 }
 
+void PedidoService::acompanharConexao(PedidoHub::OnStatusConexao reportar,
+                                      ConsultarStatusConexao consultar) {
+    m_reportar = std::move(reportar);
+    m_consultar = std::move(consultar);
+}
+
 QCoro::Task<std::shared_ptr<PedidoHub>> PedidoService::_aguardarHub() {
+    const QPointer<PedidoService> self(this);
+    // dispose() settles the wait too, so it never outlasts the service's use.
     if (!m_pronto)
         co_await qCoro(this, &PedidoService::prontoChanged);
+    if (!self || (m_disposed && !m_hub))
+        throw AppException(QStringLiteral("A fonte de pedidos foi encerrada."));
     if (m_falha)
         std::rethrow_exception(m_falha);
     // A copy: QCoro moves from a non-const lvalue handed to co_return.
@@ -67,9 +82,7 @@ QCoro::Task<std::shared_ptr<PedidoHub>> PedidoService::_aguardarHub() {
 }
 
 void PedidoService::_validaStatusConexao() const {
-    AppController *appController =
-        m_temAppController ? m_appController.data() : AppController::instance();
-    if (!appController || appController->statusConexao() != StatusConexaoEnum::conectado)
+    if (!m_consultar || m_consultar() != StatusConexaoEnum::conectado)
         throw AppException(QStringLiteral("Você precisa estar conectado para realizar esta ação."));
 }
 
@@ -126,6 +139,12 @@ QCoro::Task<> PedidoService::dispose() {
     if (m_disposed)
         co_return;
     m_disposed = true;
+    m_reportar = {};
+    m_consultar = {};
+    if (!m_pronto) {
+        m_pronto = true;
+        emit prontoChanged();
+    }
     if (m_hub)
         co_await liberar(m_hub);
 }
