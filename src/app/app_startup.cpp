@@ -4,6 +4,7 @@
 #include "app/framework/router.h"
 #include "app/guarded_application.h"
 #include "app/modules/vinculacao/vinculacao_conclusao_handler.h"
+#include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "app/modules/vinculacao/vinculacao_service.h"
 #include "app/shared/classes/shortcut_manager_custom.h"
 #include "app/shared/classes/window_service.h"
@@ -89,6 +90,8 @@ int AppStartup::run(int argc, char *argv[]) {
     loadFonts();
 
     sqlite3_initialize();
+    // Each module that keeps a table in the local file supplies its schema.
+    DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema()});
     // The only wait before the screens: the local database. Without it nothing can work, so the
     // program says why and ends instead of showing a window that can never leave its first screen.
     try {

@@ -1,7 +1,8 @@
 #include "app/modules/configuracao/configuracao_controller.h"
+#include "app/modules/pedido/hubs/pedido_hub.h"
+#include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "app/modules/vinculacao/vinculacao_service.h"
 #include "app/shared/database/local/database_local.h"
-#include "app/modules/pedido/hubs/pedido_hub.h"
 #include "app/shared/widgets/dialog_request.h"
 #include "app/shared/widgets/dialog_service.h"
 #include "test_utils.h"
@@ -88,6 +89,7 @@ private slots:
     void init() {
         m_dir = std::make_unique<ScopedWorkingDir>();
         DatabaseLocal::closeForTests();
+        DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema()});
         m_service = std::make_shared<VinculacaoService>();
         await(m_service->saveOrUpdate(localServer()));
         m_hub = std::make_shared<TestedHub>();

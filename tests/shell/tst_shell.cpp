@@ -4,6 +4,7 @@
 #include "app/modules/home/home_controller.h"
 #include "app/modules/home/widgets/drawer/home_drawer_controller.h"
 #include "app/modules/splash/splash_controller.h"
+#include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "app/shared/classes/window_service.h"
 #include "app/shared/database/local/database_local.h"
 #include "app/shared/widgets/dialog_request.h"
@@ -174,6 +175,7 @@ private slots:
     void guardOnRootCoversEveryPathBelowIt() {
         ScopedWorkingDir dir;
         DatabaseLocal::closeForTests();
+        DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema()});
         Router router(std::make_shared<AppModule>(std::make_shared<RecordingWindow>()));
         QVERIFY(AppController::instance());
 
