@@ -3,6 +3,7 @@
 #include "app/app_module.h"
 #include "app/framework/router.h"
 #include "app/guarded_application.h"
+#include "app/modules/vinculacao/vinculacao_coleta_dados.h"
 #include "app/modules/vinculacao/vinculacao_conclusao_handler.h"
 #include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "app/modules/vinculacao/vinculacao_service.h"
@@ -102,6 +103,8 @@ int AppStartup::run(int argc, char *argv[]) {
             QStringLiteral("Não foi possível abrir o banco de dados local"));
         return 1;
     }
+
+    ColetaDadosUtils::setLeitorVinculacao(leitorColetaDados(std::make_shared<VinculacaoService>()));
 
     auto windowService = std::make_shared<LateWindowService>();
     Router router(std::make_shared<AppModule>(windowService));

@@ -3,7 +3,7 @@
 #include "app/framework/router.h"
 #include "app/modules/home/home_controller.h"
 #include "app/modules/pedido/hubs/pedido_hub.h"
-#include "app/shared/utils/coleta_dados/coleta_dados_utils.h"
+#include "app/modules/vinculacao/vinculacao_coleta_dados.h"
 #include "app/shared/widgets/dialog_service.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
@@ -102,7 +102,7 @@ QCoro::Task<> ConfiguracaoController::desvincular() {
     const Navigate navigate = m_navigate;
     const VinculacaoEntity removida =
         co_await m_vinculacaoService->remove(m_vinculacao->toEntity());
-    ColetaDadosUtils::desvinculacao(removida);
+    ColetaDadosUtils::desvinculacao(coletaDadosDe(removida));
     co_await navigate(QStringLiteral("/"));
 }
 

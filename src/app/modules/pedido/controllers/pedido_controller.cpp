@@ -2,8 +2,8 @@
 
 #include "app/framework/injector.h"
 #include "app/framework/router.h"
+#include "app/modules/pedido/stores/pedido_coleta_dados.h"
 #include "app/shared/sounds/aviso_sonoro/aviso_sonoro_controller.h"
-#include "app/shared/utils/coleta_dados/coleta_dados_utils.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/clock.h"
 #include "utils/core/error_handler.h"
@@ -383,9 +383,9 @@ void PedidoController::_setDuracaoPreparoItem(const QList<ItemPedidoStore *> &it
 
 void PedidoController::_enviarAlteracaoPedidoAnalytics(PedidoStore *pedido) {
     if (pedido->status() == StatusPedidoEnum::finalizado)
-        ColetaDadosUtils::finalizouPedido(pedido);
+        ColetaDadosUtils::finalizouPedido(coletaDadosDe(*pedido));
     else if (pedido->voltandoEtapa())
-        ColetaDadosUtils::voltouEtapaPedido(pedido);
+        ColetaDadosUtils::voltouEtapaPedido(coletaDadosDe(*pedido));
 }
 
 QCoro::Task<> PedidoController::alterarStatusProducao(PedidoStore *pedidoAlterado,
@@ -479,9 +479,9 @@ QCoro::Task<> PedidoController::alterarStatusItem(ItemPedidoStore *itemAlterado,
                                                    status);
         if (vivo) {
             if (status == StatusPedidoEnum::finalizado)
-                ColetaDadosUtils::finalizouItens(grupo);
+                ColetaDadosUtils::finalizouItens(coletaDadosDe(grupo));
             else if (voltandoEtapa)
-                ColetaDadosUtils::voltouEtapaItens(grupo);
+                ColetaDadosUtils::voltouEtapaItens(coletaDadosDe(grupo));
         }
     } catch (...) {
         falha = std::current_exception();
