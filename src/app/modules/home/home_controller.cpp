@@ -32,13 +32,11 @@ QCoro::Task<> HomeController::load() {
     }
     std::optional<QString> failure;
     try {
-        const std::optional<VinculacaoEntity> stored = co_await m_vinculacaoService->getFirst();
+        const VinculacaoEntity stored = co_await vinculacaoObrigatoria(m_vinculacaoService);
         if (!self)
             co_return;
-        if (!stored)
-            throw AppException(QStringLiteral("Aplicativo não está vinculado."));
         VinculacaoStore *previous = m_vinculacao;
-        m_vinculacao = VinculacaoStoreFactory::fromEntity(*stored, this);
+        m_vinculacao = VinculacaoStoreFactory::fromEntity(stored, this);
         emit vinculacaoChanged();
         previous->deleteLater();
         m_errorMessage = QString();

@@ -152,14 +152,11 @@ QCoro::Task<> PedidoController::load() {
     const LifeGuard vivo(this);
     setLoading(true);
     try {
-        const std::shared_ptr<IVinculacaoService> vinculacaoService = m_vinculacaoService;
-        const std::optional<VinculacaoEntity> registro = co_await vinculacaoService->getFirst();
+        const VinculacaoEntity registro = co_await vinculacaoObrigatoria(m_vinculacaoService);
         if (!vivo)
             co_return;
-        if (!registro)
-            throw AppException(QStringLiteral("Aplicativo não está vinculado."));
         VinculacaoStore *anterior =
-            std::exchange(m_vinculacao, VinculacaoStoreFactory::fromEntity(*registro, this));
+            std::exchange(m_vinculacao, VinculacaoStoreFactory::fromEntity(registro, this));
         emit vinculacaoChanged();
         anterior->deleteLater();
 
