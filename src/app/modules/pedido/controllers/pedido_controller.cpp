@@ -45,13 +45,6 @@ PedidoController::Rotas rotasDoRouter(QPointer<Router> router) {
     };
 }
 
-void imprimir(const std::exception_ptr &falha, const QString &contexto) {
-    QString stack = errorStackTrace(falha);
-    if (stack.isEmpty())
-        stack = captureStackTrace(2);
-    qWarning().noquote() << contexto + QStringLiteral(": ") + errorText(falha) + u'\n' + stack;
-}
-
 bool prontoOuDeletado(const ItemPedidoStore *item) {
     return item->status() == StatusPedidoEnum::finalizado || item->deletado();
 }
@@ -351,12 +344,12 @@ QCoro::Task<> PedidoController::_onDesvinculado() {
         co_await vinculacaoService->remove(vinculacao);
         co_await navegar(QStringLiteral("/"));
     } catch (...) {
-        imprimir(std::current_exception(), QStringLiteral("Desvincular"));
+        printError(QStringLiteral("Desvincular"), std::current_exception());
     }
 }
 
 void PedidoController::_tratarErro(const std::exception_ptr &error) {
-    imprimir(error, QStringLiteral("Pedidos"));
+    printError(QStringLiteral("Pedidos"), error);
     const PropertyUpdateGroup acao;
     m_statusConexao = StatusConexaoEnum::desconectado;
     m_error = errorText(error);

@@ -1,6 +1,7 @@
 #include "database_local.h"
 
 #include "async_mutex.h"
+#include "utils/core/error_handler.h"
 
 #include <QDebug>
 #include <QDir>
@@ -112,9 +113,8 @@ QCoro::Task<SqliteDatabase *> DatabaseLocal::getDb() {
             detail = e.detail();
         } catch (...) {
         }
-        qWarning().noquote() << errorText(error) << (detail.isEmpty() ? QString() : '\n' + detail)
-                             << '\n'
-                             << errorStackTrace(error);
+        printError({}, detail.isEmpty() ? errorText(error) : errorText(error) + u'\n' + detail,
+                   stackOf(error));
         throw;
     }
     co_return g_database.get();

@@ -2,10 +2,7 @@
 
 #include "app/shared/database/local/sql_date_time.h"
 #include "coleta_dados/coleta_dados.h"
-#include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
-
-#include <QDebug>
 
 using ColetaDados::OrderedJsonObject;
 using ColetaDados::OrderedJsonValue;
@@ -41,14 +38,6 @@ OrderedJsonObject detalheItens(const ColetaDadosItens &itens) {
             {QStringLiteral("codigoPedido"), itens.codigoPedido}};
 }
 
-void imprimirFalha(const std::exception_ptr &falha, ColetaDadosEventoEnum evento) {
-    QString stack = errorStackTrace(falha);
-    if (stack.isEmpty())
-        stack = captureStackTrace(2);
-    qWarning().noquote() << QStringLiteral("Coleta de dados (") + evento.descricao() +
-                                QStringLiteral("): ") + errorText(falha) + u'\n' + stack;
-}
-
 QCoro::Task<> completarEEnviar(OrderedJsonObject detalhe, ColetaDadosEventoEnum evento,
                                std::optional<ColetaDadosVinculacao> removida) {
     try {
@@ -72,7 +61,8 @@ QCoro::Task<> completarEEnviar(OrderedJsonObject detalhe, ColetaDadosEventoEnum 
         else
             ColetaDados::fireEvent(std::move(dados));
     } catch (...) {
-        imprimirFalha(std::current_exception(), evento);
+        printError(QStringLiteral("Coleta de dados (%1)").arg(evento.descricao()),
+                   std::current_exception());
     }
 }
 } // namespace
