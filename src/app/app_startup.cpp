@@ -34,9 +34,12 @@ namespace {
 QCoro::Task<> startDemo(Router *router) {
     const QPointer<Router> guard = router;
     VinculacaoService service;
-    if (!(co_await service.getFirst())) {
+    const bool pareado = (co_await service.getFirst()).has_value();
+    if (!guard)
+        co_return;
+    if (!pareado) {
         const auto handler = std::make_shared<VinculacaoConclusaoHandler>(
-            router->injector().get<IVinculacaoService>(), router->injector().get<Router>());
+            guard->injector().get<IVinculacaoService>(), guard->injector().get<Router>());
         ApiVinculacao api;
         std::optional<DadosAplicativo> dados;
         co_await api.vincular([](const Vinculacao &) {},

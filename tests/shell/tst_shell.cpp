@@ -13,6 +13,8 @@
 #include "test_utils.h"
 #include "utils/core/app_exception.h"
 
+#include "../vinculacao/vinculacao_fixture.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -104,6 +106,22 @@ private slots:
         await(home.load());
         QCOMPARE(home.errorMessage(), QString());
         QCOMPARE(home.vinculacao()->nomeEmpresa(), u"Bar do Zé"_qs);
+    }
+
+    // The screen may close while the pairing is read; the read keeps its service, whose only
+    // owner may have been the controller.
+    void homeLoadKeepsItsServiceWhenTheScreenCloses() {
+        FakeClock clock;
+        auto life = std::make_shared<SlowPairing::Life>();
+        auto home = std::make_unique<HomeController>(
+            std::make_shared<SlowPairing>(life, pairing(u"Cantina"_qs)));
+        QCoro::Task<> task = home->load();
+
+        home.reset();
+        clock.advance(std::chrono::seconds(1));
+        await(std::move(task));
+        QVERIFY(life->destroyed);
+        QVERIFY(!life->usedAfterDestroyed);
     }
 
     void drawerEntries() {

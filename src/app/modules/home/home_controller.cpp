@@ -3,9 +3,8 @@
 #include "app/shared/widgets/error_text.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
+#include "utils/core/life_guard.h"
 #include "utils/core/property_update_group.h"
-
-#include <QPointer>
 
 HomeController::HomeController(std::shared_ptr<IVinculacaoService> vinculacaoService,
                                QObject *parent)
@@ -24,7 +23,7 @@ void HomeController::setFormChanged(bool value) {
 }
 
 QCoro::Task<> HomeController::load() {
-    const QPointer<HomeController> self = this;
+    const LifeGuard alive(this);
     {
         const PropertyUpdateGroup group;
         setLoading(true);
@@ -33,7 +32,7 @@ QCoro::Task<> HomeController::load() {
     std::optional<QString> failure;
     try {
         const VinculacaoEntity stored = co_await vinculacaoObrigatoria(m_vinculacaoService);
-        if (!self)
+        if (!alive)
             co_return;
         VinculacaoStore *previous = m_vinculacao;
         m_vinculacao = VinculacaoStoreFactory::fromEntity(stored, this);
@@ -45,7 +44,7 @@ QCoro::Task<> HomeController::load() {
                                          QStringLiteral("HomeController"));
         failure = ErrorText::clean(errorText(std::current_exception()));
     }
-    if (!self)
+    if (!alive)
         co_return;
     const PropertyUpdateGroup group;
     if (failure)

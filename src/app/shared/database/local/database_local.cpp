@@ -86,6 +86,9 @@ QString DatabaseLocal::getPath() const {
 QCoro::Task<SqliteDatabase *> DatabaseLocal::getDb() {
     if (g_database)
         co_return g_database.get();
+    // Copied before the wait: an opener is often a temporary, gone by the time a wait resumes.
+    const QString fileName = m_fileName;
+    const int version = m_version;
     const auto locker = co_await g_openLock.lock();
     if (g_database)
         co_return g_database.get();
@@ -94,9 +97,9 @@ QCoro::Task<SqliteDatabase *> DatabaseLocal::getDb() {
         if (tables().isEmpty())
             throw AppException(
                 QStringLiteral("Nenhuma tabela informada para o banco de dados local."));
-        const QString path = getPath();
+        const QString path = DatabaseLocal(fileName, version).getPath();
         SqliteOpenOptions options;
-        options.version = m_version;
+        options.version = version;
         options.onConfigure = configure;
         options.onCreate = create;
         options.onUpgrade = upgrade;
