@@ -1,6 +1,7 @@
 #include "app/app_controller.h"
 #include "app/shared/classes/shortcut_manager_custom.h"
 #include "app/shared/classes/window_service.h"
+#include "app/shared/enums/status_conexao_enum.h"
 #include "utils/core/app_exception.h"
 
 #include <QKeyEvent>

@@ -3,8 +3,11 @@
 #include "app/framework/router.h"
 #include "app/modules/home/home_module.h"
 #include "app/modules/pedido/controllers/pedido_controller.h"
+#include "app/modules/vinculacao/vinculacao_conclusao_handler.h"
+#include "app/modules/vinculacao/vinculacao_module.h"
+#include "app/modules/vinculacao/vinculacao_service.h"
 #include "app/shared/classes/window_service.h"
-#include "flow_fakes.h"
+#include "app/shared/database/local/database_local.h"
 #include "test_utils.h"
 
 #include <QCoroQml>
@@ -25,22 +28,19 @@ struct NoWindow : WindowService {
     void setFullScreen(bool) override {}
 };
 
-// The real home and board modules over the simulated store, under a root holding the pairing.
+// The real home and board modules over the simulated store; the pairing is in the local database.
 class BoardRoot : public Module {
 public:
-    explicit BoardRoot(std::shared_ptr<FakeVinculacaoService> pairing)
-        : m_pairing(std::move(pairing)) {}
+    std::vector<std::shared_ptr<Module>> imports() const override {
+        return {std::make_shared<VinculacaoModule>()};
+    }
     void binds(Binds &binds) override {
         binds.singleton<AppController>(construct<AppController>);
         binds.instance<WindowService>(std::make_shared<NoWindow>());
-        binds.instance<IVinculacaoService>(m_pairing);
     }
     void routes(RouteBuilder &routes) override {
         routes.module(u"/home"_qs, std::make_shared<HomeModule>());
     }
-
-private:
-    std::shared_ptr<FakeVinculacaoService> m_pairing;
 };
 
 QQuickItem *visibleItem(QObject *root, const QString &name) {
@@ -88,7 +88,6 @@ class TstBoardPage : public QObject {
     Q_OBJECT
 
     ScopedWorkingDir m_dir;
-    std::shared_ptr<FakeVinculacaoService> m_pairing = std::make_shared<FakeVinculacaoService>();
     std::unique_ptr<Router> m_router;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
@@ -101,13 +100,20 @@ private slots:
         QQuickStyle::setStyle(u"Material"_qs);
         AppStartup::loadFonts();
         QCoro::Qml::registerTypes();
-        VinculacaoEntity pairing;
-        pairing.base = BaseEntity::novo();
-        pairing.nomeDispositivo = u"Cozinha"_qs;
-        pairing.idPontoImpressao = u"1"_qs;
-        pairing.dadosAplicativo.aplicativo = AplicativoEnum::lojaTeste;
-        m_pairing->armazenada = pairing;
-        m_router = std::make_unique<Router>(std::make_shared<BoardRoot>(m_pairing));
+        DatabaseLocal::closeForTests();
+        DadosAplicativo dados;
+        dados.idVinculacaoAplicativo = u"7"_qs;
+        dados.cpfCnpj = u"11222333000181"_qs;
+        dados.nomeEmpresa = u"Cantina da Vila"_qs;
+        dados.aplicativo = AplicativoEnum::lojaTeste;
+        dados.detalhes = QVariantMap{{u"NomeDispositivo"_qs, u"Cozinha"_qs},
+                                     {u"IdPontoImpressao"_qs, u"1"_qs},
+                                     {u"NomeAplicativo"_qs, u"Tavrik"_qs}};
+        VinculacaoService service;
+        await([&]() -> QCoro::Task<> {
+            co_await service.saveOrUpdate(VinculacaoConclusaoHandler::criarVinculacao(dados));
+        }());
+        m_router = std::make_unique<Router>(std::make_shared<BoardRoot>());
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(u"qrc:/"_qs);
         m_engine->load(QUrl(u"qrc:/Tavrik/AppWidget.qml"_qs));
@@ -121,12 +127,13 @@ private slots:
     void cleanupTestCase() {
         m_engine.reset();
         m_router.reset();
+        DatabaseLocal::closeForTests();
     }
 
     // Finish the first order in preparation, open it from the snack bar and move it back: the
     // cook returns to the same board, with every other card still on it and the order back.
     void finishViewAndMoveBack() {
-        await(m_router->navigate(u"/home/pedido/"_qs));
+        await(m_router->navigate(u"/home/"_qs));
         QTRY_VERIFY(board() && cards(board()).size() == 5);
         QTRY_VERIFY(outletsIdle(m_window->contentItem()));
         const QPointer<QQuickItem> quadro = board();
@@ -139,8 +146,8 @@ private slots:
         QTRY_VERIFY(cardAt(quadro, row));
         click(m_window, visibleItem(cardAt(quadro, row), u"botaoAvancar"_qs));
         QTRY_COMPARE(cards(quadro).size(), 4);
+        QTRY_VERIFY(visibleItem(m_window, u"snackBar"_qs));
         QQuickItem *snackBar = visibleItem(m_window, u"snackBar"_qs);
-        QVERIFY(snackBar);
         QTRY_COMPARE(snackBar->property("opacity").toDouble(), 1.0);
         click(m_window, visibleItem(snackBar, u"botaoVisualizar"_qs));
         QTRY_COMPARE(m_router->path(), u"/home/pedido_finalizado/"_qs);

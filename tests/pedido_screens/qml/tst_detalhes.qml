@@ -108,7 +108,7 @@ Item {
             Fixtures.controlador.falha = "Sem conexão"
             mouseClick(findChild(dialogo.acao, "botaoFinalizarItem"))
             tryCompare(raiz, "quantidadeErros", 1)
-            compare(raiz.erros[0], "Exception: Sem conexão")
+            compare(raiz.erros[0], "Sem conexão")
             verify(dialogo.opened)
             verify(!dialogo.item.finalizado)
             const finalizar = findChild(dialogo.acao, "botaoFinalizarItem")

@@ -129,6 +129,20 @@ Item {
             compare(quadro().quadro.count, 0)
         }
 
+        function test_pedido_removido_na_origem_continua_legivel() {
+            const aberto = finalizarEVisualizar()
+            const aviso = findChild(aberto.pagina, "avisoRemovido")
+            verify(!aviso.visible)
+            Fixtures.controlador.remover(aberto.pedido)
+            wait(0)
+            // Still the whole order, with a word on why it can no longer be moved.
+            verify(aviso.visible)
+            compare(aviso.text, "Este pedido foi removido do ponto de venda.")
+            compare(aberto.pagina.card.pedido, aberto.pedido)
+            compare(aberto.pedido.codigoPedidoItem, "A")
+            tryVerify(function () { return aberto.pagina.card.itensWidget.lista.count === 1 })
+        }
+
         function test_pedido_alterado_na_origem_aparece_na_tela() {
             const aberto = finalizarEVisualizar()
             // The screen shows the board's own store, so a change from the source shows at once.

@@ -1,8 +1,8 @@
 #include "pedido_screens_fixtures.h"
 
+#include "app/framework/router.h"
 #include "app/modules/pedido/submodules/item/stores/item_pedido_store.h"
 #include "app/modules/vinculacao/vinculacao_store.h"
-#include "app/framework/router.h"
 #include "app/shared/enums/status_conexao_enum.h"
 #include "app/shared/models/resultado_tarefa.h"
 #include "utils/core/app_exception.h"
@@ -150,6 +150,16 @@ PedidoStore *PedidoControllerFake::adicionar(const QVariantMap &dados) {
     return pedido;
 }
 
+void PedidoControllerFake::remover(PedidoStore *pedido) {
+    const int row = m_pedidos->indexOf(pedido);
+    if (row < 0)
+        return;
+    m_pedidos->removeAt(row);
+    pedido->marcarRemovido();
+    pedido->descartar();
+    filtrar();
+}
+
 void PedidoControllerFake::filtrar() {
     QList<QObject *> desejados;
     for (QObject *objeto : m_pedidos->objects()) {
@@ -197,12 +207,13 @@ QColor PedidoControllerFake::statusConexaoCor() const {
 void PedidoControllerFake::visualizarPedido(PedidoStore *pedido,
                                             const QJSValue &statusChangeCallback) {
     if (Router *router = Router::current())
-        fireAndForget([](QCoro::Task<QVariant> aberta) -> QCoro::Task<> {
+        fireAndForget([](QCoro::Task<QVariant> aberta)
+                          -> QCoro::Task<> {
             co_await std::move(aberta);
         }(router->push(QStringLiteral("../pedido_finalizado/"),
-                       {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
-                        {QStringLiteral("statusChangeCallback"),
-                         QVariant::fromValue(statusChangeCallback)}})));
+                          {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
+                           {QStringLiteral("statusChangeCallback"),
+                            QVariant::fromValue(statusChangeCallback)}})));
 }
 
 void PedidoControllerFake::liberar() {

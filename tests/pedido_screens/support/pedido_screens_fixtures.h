@@ -5,8 +5,8 @@
 #include "app/modules/pedido/stores/pedido_store.h"
 #include "app/shared/models/object_list_model.h"
 
-#include <QCoroQmlTask>
 #include <QColor>
+#include <QCoroQmlTask>
 #include <QCoroTask>
 #include <QJSValue>
 #include <QObject>
@@ -44,10 +44,10 @@ class PedidoControllerFake : public QObject {
     Q_PROPERTY(int quantidadeAguardando READ quantidadeAguardando NOTIFY quantidadesChanged)
     Q_PROPERTY(int quantidadeEmAndamento READ quantidadeEmAndamento NOTIFY quantidadesChanged)
     Q_PROPERTY(int quantidadeFinalizado READ quantidadeFinalizado NOTIFY quantidadesChanged)
-    Q_PROPERTY(int statusConexao READ statusConexao WRITE setStatusConexao NOTIFY
-                   statusConexaoChanged)
-    Q_PROPERTY(QString statusConexaoDescricao READ statusConexaoDescricao NOTIFY
-                   statusConexaoChanged)
+    Q_PROPERTY(
+        int statusConexao READ statusConexao WRITE setStatusConexao NOTIFY statusConexaoChanged)
+    Q_PROPERTY(
+        QString statusConexaoDescricao READ statusConexaoDescricao NOTIFY statusConexaoChanged)
     Q_PROPERTY(QColor statusConexaoCor READ statusConexaoCor NOTIFY statusConexaoChanged)
     // Status writes wait for liberar() while set.
     Q_PROPERTY(bool segurar MEMBER m_segurar NOTIFY segurarChanged)
@@ -84,6 +84,9 @@ public:
     QVariantList atualizacoesItens() const { return m_atualizacoesItens; }
 
     Q_INVOKABLE PedidoStore *adicionar(const QVariantMap &dados);
+    // The point of sale dropped the order: it leaves the board, and a screen still showing it
+    // learns so.
+    Q_INVOKABLE void remover(PedidoStore *pedido);
     Q_INVOKABLE void liberar();
 
     Q_INVOKABLE QCoro::QmlTask loadFromQml();

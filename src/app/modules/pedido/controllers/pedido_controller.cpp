@@ -498,11 +498,10 @@ void PedidoController::visualizarPedido(PedidoStore *pedido, const QJSValue &sta
         return;
     // The screen's own holder takes over once it is built; this one bridges the way there.
     auto retencao = std::make_shared<Retencao>(pedido);
-    QCoro::Task<QVariant> aberta =
-        m_rotas.empurrar(QStringLiteral("../pedido_finalizado/"),
-                         {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
-                          {QStringLiteral("statusChangeCallback"),
-                           QVariant::fromValue(statusChangeCallback)}});
+    QCoro::Task<QVariant> aberta = m_rotas.empurrar(
+        QStringLiteral("../pedido_finalizado/"),
+        {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
+         {QStringLiteral("statusChangeCallback"), QVariant::fromValue(statusChangeCallback)}});
     fireAndForget(
         [](QCoro::Task<QVariant> aberta, std::shared_ptr<Retencao>) -> QCoro::Task<> {
             co_await std::move(aberta);

@@ -3,6 +3,7 @@
 #include "app/framework/injector.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
+#include "utils/core/life_guard.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -33,7 +34,7 @@ std::shared_ptr<PedidoService> PedidoService::create(Injector &injector) {
 }
 
 QCoro::Task<> PedidoService::_iniciar(CriarHub criarHub) {
-    const QPointer<PedidoService> self(this);
+    const LifeGuard vivo(this);
     std::shared_ptr<PedidoHub> hub;
     std::exception_ptr falha;
     try {
@@ -43,7 +44,7 @@ QCoro::Task<> PedidoService::_iniciar(CriarHub criarHub) {
     } catch (...) {
         falha = std::current_exception();
     }
-    if (!self || m_disposed) {
+    if (!vivo || m_disposed) {
         // Nobody will use it: release it at once instead of leaving its connections open.
         if (hub)
             co_await liberar(std::move(hub));
@@ -69,11 +70,11 @@ void PedidoService::acompanharConexao(PedidoHub::OnStatusConexao reportar,
 }
 
 QCoro::Task<std::shared_ptr<PedidoHub>> PedidoService::_aguardarHub() {
-    const QPointer<PedidoService> self(this);
+    const LifeGuard vivo(this);
     // dispose() settles the wait too, so it never outlasts the service's use.
     if (!m_pronto)
         co_await qCoro(this, &PedidoService::prontoChanged);
-    if (!self || (m_disposed && !m_hub))
+    if (!vivo || (m_disposed && !m_hub))
         throw AppException(QStringLiteral("A fonte de pedidos foi encerrada."));
     if (m_falha)
         std::rethrow_exception(m_falha);
