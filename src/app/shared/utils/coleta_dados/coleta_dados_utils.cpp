@@ -29,7 +29,7 @@ QList<OrderedJsonValue> lista(const QStringList &textos) {
     QList<OrderedJsonValue> valores;
     valores.reserve(textos.size());
     for (const QString &texto : textos)
-        valores.append(texto);
+        valores.append(OrderedJsonValue(texto));
     return valores;
 }
 
