@@ -1,11 +1,15 @@
 #include "app/modules/configuracao/configuracao_controller.h"
+#include "app/modules/pedido/hubs/pedido_hub.h"
+#include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "app/modules/vinculacao/vinculacao_service.h"
 #include "app/shared/database/local/database_local.h"
-#include "app/modules/pedido/hubs/pedido_hub.h"
 #include "app/shared/widgets/dialog_request.h"
 #include "app/shared/widgets/dialog_service.h"
+#include "fake_clock.h"
 #include "test_utils.h"
 #include "utils/core/app_exception.h"
+
+#include "../vinculacao/vinculacao_fixture.h"
 
 #include <QTest>
 
@@ -88,6 +92,7 @@ private slots:
     void init() {
         m_dir = std::make_unique<ScopedWorkingDir>();
         DatabaseLocal::closeForTests();
+        DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema()});
         m_service = std::make_shared<VinculacaoService>();
         await(m_service->saveOrUpdate(localServer()));
         m_hub = std::make_shared<TestedHub>();
@@ -199,6 +204,33 @@ private slots:
         QCOMPARE(dialogs.shown, QStringList{u"Deseja desvincular o aplicativo?"_qs});
         QCOMPARE(await(m_service->getFirst()).has_value(), !confirm);
         QCOMPARE(m_navigated, confirm ? QStringList{u"/"_qs} : QStringList{});
+    }
+
+    // The screen may close while the pairing service works; the call keeps its service until it
+    // ends, since the controller may have been the service's only owner.
+    void callKeepsItsServiceWhenTheScreenCloses_data() {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("load") << u"load"_qs;
+        QTest::newRow("save") << u"save"_qs;
+        QTest::newRow("unpair") << u"unpair"_qs;
+    }
+    void callKeepsItsServiceWhenTheScreenCloses() {
+        QFETCH(QString, call);
+        FakeClock clock;
+        auto life = std::make_shared<SlowPairing::Life>();
+        auto controller = std::make_unique<ConfiguracaoController>(
+            std::make_shared<SlowPairing>(life, localServer()),
+            []() -> QCoro::Task<std::shared_ptr<PedidoHub>> { co_return nullptr; });
+        controller->setNavigate([](QString) -> QCoro::Task<> { co_return; });
+        QCoro::Task<> task = call == u"load"_qs   ? controller->load()
+                             : call == u"save"_qs ? controller->save()
+                                                  : controller->desvincular();
+
+        controller.reset();
+        clock.advance(std::chrono::seconds(1));
+        await(std::move(task));
+        QVERIFY(life->destroyed);
+        QVERIFY(!life->usedAfterDestroyed);
     }
 
     void fieldValidation() {

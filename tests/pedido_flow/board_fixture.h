@@ -2,8 +2,8 @@
 
 #include "app/modules/pedido/controllers/pedido_controller.h"
 #include "app/modules/pedido/services/pedido_service.h"
+#include "app/modules/vinculacao/vinculacao_coleta_dados.h"
 #include "app/shared/sounds/aviso_sonoro/aviso_sonoro_controller.h"
-#include "app/shared/utils/coleta_dados/coleta_dados_utils.h"
 #include "fake_clock.h"
 #include "flow_fakes.h"
 #include "test_utils.h"
@@ -88,14 +88,14 @@ public:
     QList<ColetaDados::DadosEvento> eventos;
 
     Fixture() {
-        ColetaDadosUtils::setVinculacaoService(vinculacoes);
+        ColetaDadosUtils::setLeitorVinculacao(leitorColetaDados(vinculacoes));
         ColetaDadosUtils::setEnvio(
             [this](ColetaDados::DadosEvento dados) { eventos.append(std::move(dados)); });
     }
     ~Fixture() {
         controller.reset();
         ColetaDadosUtils::setEnvio({});
-        ColetaDadosUtils::setVinculacaoService(nullptr);
+        ColetaDadosUtils::setLeitorVinculacao({});
     }
 
     // A controller over the pairing with `aplicativo`, loaded with `iniciais`.

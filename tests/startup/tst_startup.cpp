@@ -1,5 +1,6 @@
 #include "app/guarded_application.h"
 #include "app/modules/vinculacao/vinculacao_conclusao_handler.h"
+#include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "app/modules/vinculacao/vinculacao_service.h"
 #include "app/shared/database/local/database_local.h"
 #include "test_utils.h"
@@ -74,6 +75,7 @@ void storePairing(const QString &dir) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir);
     DatabaseLocal::closeForTests();
+    DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema()});
     DadosAplicativo dados;
     dados.idVinculacaoAplicativo = u"7"_qs;
     dados.cpfCnpj = u"11222333000181"_qs;

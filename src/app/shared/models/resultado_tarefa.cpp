@@ -19,9 +19,7 @@ ResultadoTarefa ResultadoTarefa::falha(const std::exception_ptr &erro) {
     } catch (...) {
     }
     resultado.m_mensagem = ErrorText::clean(errorText(erro));
-    resultado.m_pilha = errorStackTrace(erro);
-    if (resultado.m_pilha.isEmpty())
-        resultado.m_pilha = captureStackTrace(2);
+    resultado.m_pilha = stackOf(erro, 1);
     return resultado;
 }
 

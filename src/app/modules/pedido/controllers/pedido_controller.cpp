@@ -2,8 +2,8 @@
 
 #include "app/framework/injector.h"
 #include "app/framework/router.h"
+#include "app/modules/pedido/stores/pedido_coleta_dados.h"
 #include "app/shared/sounds/aviso_sonoro/aviso_sonoro_controller.h"
-#include "app/shared/utils/coleta_dados/coleta_dados_utils.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/clock.h"
 #include "utils/core/error_handler.h"
@@ -43,13 +43,6 @@ PedidoController::Rotas rotasDoRouter(QPointer<Router> router) {
             return r->push(std::move(path), std::move(argumentos));
         },
     };
-}
-
-void imprimir(const std::exception_ptr &falha, const QString &contexto) {
-    QString stack = errorStackTrace(falha);
-    if (stack.isEmpty())
-        stack = captureStackTrace(2);
-    qWarning().noquote() << contexto + QStringLiteral(": ") + errorText(falha) + u'\n' + stack;
 }
 
 bool prontoOuDeletado(const ItemPedidoStore *item) {
@@ -152,14 +145,11 @@ QCoro::Task<> PedidoController::load() {
     const LifeGuard vivo(this);
     setLoading(true);
     try {
-        const std::shared_ptr<IVinculacaoService> vinculacaoService = m_vinculacaoService;
-        const std::optional<VinculacaoEntity> registro = co_await vinculacaoService->getFirst();
+        const VinculacaoEntity registro = co_await vinculacaoObrigatoria(m_vinculacaoService);
         if (!vivo)
             co_return;
-        if (!registro)
-            throw AppException(QStringLiteral("Aplicativo não está vinculado."));
         VinculacaoStore *anterior =
-            std::exchange(m_vinculacao, VinculacaoStoreFactory::fromEntity(*registro, this));
+            std::exchange(m_vinculacao, VinculacaoStoreFactory::fromEntity(registro, this));
         emit vinculacaoChanged();
         anterior->deleteLater();
 
@@ -354,12 +344,12 @@ QCoro::Task<> PedidoController::_onDesvinculado() {
         co_await vinculacaoService->remove(vinculacao);
         co_await navegar(QStringLiteral("/"));
     } catch (...) {
-        imprimir(std::current_exception(), QStringLiteral("Desvincular"));
+        printError(QStringLiteral("Desvincular"), std::current_exception());
     }
 }
 
 void PedidoController::_tratarErro(const std::exception_ptr &error) {
-    imprimir(error, QStringLiteral("Pedidos"));
+    printError(QStringLiteral("Pedidos"), error);
     const PropertyUpdateGroup acao;
     m_statusConexao = StatusConexaoEnum::desconectado;
     m_error = errorText(error);
@@ -383,9 +373,9 @@ void PedidoController::_setDuracaoPreparoItem(const QList<ItemPedidoStore *> &it
 
 void PedidoController::_enviarAlteracaoPedidoAnalytics(PedidoStore *pedido) {
     if (pedido->status() == StatusPedidoEnum::finalizado)
-        ColetaDadosUtils::finalizouPedido(pedido);
+        ColetaDadosUtils::finalizouPedido(coletaDadosDe(*pedido));
     else if (pedido->voltandoEtapa())
-        ColetaDadosUtils::voltouEtapaPedido(pedido);
+        ColetaDadosUtils::voltouEtapaPedido(coletaDadosDe(*pedido));
 }
 
 QCoro::Task<> PedidoController::alterarStatusProducao(PedidoStore *pedidoAlterado,
@@ -479,9 +469,9 @@ QCoro::Task<> PedidoController::alterarStatusItem(ItemPedidoStore *itemAlterado,
                                                    status);
         if (vivo) {
             if (status == StatusPedidoEnum::finalizado)
-                ColetaDadosUtils::finalizouItens(grupo);
+                ColetaDadosUtils::finalizouItens(coletaDadosDe(grupo));
             else if (voltandoEtapa)
-                ColetaDadosUtils::voltouEtapaItens(grupo);
+                ColetaDadosUtils::voltouEtapaItens(coletaDadosDe(grupo));
         }
     } catch (...) {
         falha = std::current_exception();

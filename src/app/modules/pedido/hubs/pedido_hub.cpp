@@ -22,13 +22,10 @@ std::optional<QDateTime> dataHoraPrimeiroItem(const PedidoEntity &pedido) {
 } // namespace
 
 QCoro::Task<std::shared_ptr<PedidoHub>> PedidoHub::newInstance(Injector &injector) {
-    const std::shared_ptr<IVinculacaoService> vinculacaoService =
-        injector.get<IVinculacaoService>();
-    const std::optional<VinculacaoEntity> vinculacao = co_await vinculacaoService->getFirst();
-    if (!vinculacao)
-        throw AppException(QStringLiteral("Aplicativo não está vinculado."));
+    const VinculacaoEntity vinculacao =
+        co_await vinculacaoObrigatoria(injector.get<IVinculacaoService>());
 
-    const AplicativoEnum aplicativo = vinculacao->dadosAplicativo.aplicativo;
+    const AplicativoEnum aplicativo = vinculacao.dadosAplicativo.aplicativo;
     if (aplicativo == AplicativoEnum::lojaTeste)
         co_return injector.get<PedidoHubLojaTeste>();
     if (aplicativo == AplicativoEnum::quastel || aplicativo == AplicativoEnum::zelmo)

@@ -4,6 +4,7 @@
 #include "app/framework/router.h"
 #include "app/modules/home/home_controller.h"
 #include "app/shared/widgets/dialog_service.h"
+#include "utils/core/life_guard.h"
 
 HomeDrawerItem::HomeDrawerItem(QString icon, QString title, QString rota, bool selecionado,
                                QObject *parent)
@@ -33,12 +34,12 @@ void HomeDrawerController::setHomeController(HomeController *controller) {
 }
 
 QCoro::Task<> HomeDrawerController::escolher(HomeDrawerItem *item) {
-    const QPointer<HomeDrawerController> self = this;
+    const LifeGuard alive(this);
     const QPointer<HomeDrawerItem> chosen = item;
     if (m_homeController && m_homeController->formChanged()) {
         const bool sair = co_await DialogService::instance()->showConfirmBottomSheet(
             QStringLiteral("Deseja sair sem salvar as alterações?"), QStringLiteral("Sair"));
-        if (!sair || !self || !chosen)
+        if (!sair || !alive || !chosen)
             co_return;
     }
     if (m_homeController)
