@@ -220,7 +220,9 @@ private slots:
         auto life = std::make_shared<SlowPairing::Life>();
         auto controller = std::make_unique<ConfiguracaoController>(
             std::make_shared<SlowPairing>(life, localServer()),
-            []() -> QCoro::Task<std::shared_ptr<PedidoHub>> { co_return nullptr; });
+            []() -> QCoro::Task<std::shared_ptr<PedidoHub>> {
+                co_return std::shared_ptr<PedidoHub>();
+            });
         controller->setNavigate([](QString) -> QCoro::Task<> { co_return; });
         QCoro::Task<> task = call == u"load"_qs   ? controller->load()
                              : call == u"save"_qs ? controller->save()

@@ -3,11 +3,11 @@
 #include "app/framework/router.h"
 #include "app/modules/home/home_module.h"
 #include "app/modules/pedido/controllers/pedido_controller.h"
-#include "app/modules/vinculacao/vinculacao_conclusao_handler.h"
 #include "app/modules/vinculacao/vinculacao_module.h"
-#include "app/modules/vinculacao/vinculacao_service.h"
+#include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "app/shared/classes/window_service.h"
 #include "app/shared/database/local/database_local.h"
+#include "simulated_store_pairing.h"
 #include "test_utils.h"
 
 #include <QCoroQml>
@@ -100,19 +100,8 @@ private slots:
         QQuickStyle::setStyle(u"Material"_qs);
         AppStartup::loadFonts();
         QCoro::Qml::registerTypes();
-        DatabaseLocal::closeForTests();
-        DadosAplicativo dados;
-        dados.idVinculacaoAplicativo = u"7"_qs;
-        dados.cpfCnpj = u"11222333000181"_qs;
-        dados.nomeEmpresa = u"Cantina da Vila"_qs;
-        dados.aplicativo = AplicativoEnum::lojaTeste;
-        dados.detalhes = QVariantMap{{u"NomeDispositivo"_qs, u"Cozinha"_qs},
-                                     {u"IdPontoImpressao"_qs, u"1"_qs},
-                                     {u"NomeAplicativo"_qs, u"Tavrik"_qs}};
-        VinculacaoService service;
-        await([&]() -> QCoro::Task<> {
-            co_await service.saveOrUpdate(VinculacaoConclusaoHandler::criarVinculacao(dados));
-        }());
+        storeSimulatedStorePairing();
+        DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema()});
         m_router = std::make_unique<Router>(std::make_shared<BoardRoot>());
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(u"qrc:/"_qs);
