@@ -3,11 +3,11 @@
 // filtered view, counters, disposal of the stores that leave). Baseline, measured in the same
 // run: building and discarding the same 10 order stores, which no notice can avoid. Run on demand:
 //   build/bench/pedido_board_bench
-#include "utils/core/blocking_wait.h"
 #include "app/modules/pedido/controllers/pedido_controller.h"
 #include "app/modules/pedido/services/pedido_service.h"
 #include "app/modules/vinculacao/i_vinculacao_service.h"
 #include "fake_clock.h"
+#include "utils/core/blocking_wait.h"
 
 #include <QCoreApplication>
 #include <QEvent>

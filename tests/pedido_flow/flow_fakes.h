@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/modules/vinculacao/i_vinculacao_service.h"
 #include "app/modules/pedido/hubs/pedido_hub.h"
+#include "app/modules/vinculacao/i_vinculacao_service.h"
 #include "utils/core/app_exception.h"
 
 #include <QCoroSignal>

@@ -644,8 +644,7 @@ private slots:
         QCOMPARE(cartoes(), (QStringList{u"A"_qs, u"D"_qs}));
         QCOMPARE(controller.quantidadeEmAndamento(), 0);
         QCOMPARE(controller.quantidadeFinalizado(), 2);
-        await(
-            controller.alterarStatusProducao(board.pedido(1), StatusPedidoEnum::emAndamento));
+        await(controller.alterarStatusProducao(board.pedido(1), StatusPedidoEnum::emAndamento));
         QCOMPARE(cartoes(), (QStringList{u"A"_qs, u"B"_qs, u"D"_qs}));
 
         // Notices and removals recount; a replaced finished order may come back open.

@@ -17,7 +17,8 @@ public:
         : m_vinculacoes(std::move(vinculacoes)) {}
     void binds(Binds &binds) override {
         binds.instance<IVinculacaoService>(m_vinculacoes);
-        binds.factory<PedidoHubLojaTeste>([](Injector &) { return std::make_shared<PedidoHubLojaTeste>(); });
+        binds.factory<PedidoHubLojaTeste>(
+            [](Injector &) { return std::make_shared<PedidoHubLojaTeste>(); });
     }
 
 private:

@@ -156,9 +156,9 @@ private slots:
     void writesWithoutABoardAreRefused() {
         auto hub = std::make_shared<FakePedidoHub>();
         PedidoService service(pronto(hub));
-        QVERIFY_THROWS_EXCEPTION(AppException, await(service.alterarStatusProducao(
-                                                   u"A"_qs, kFim, u"7"_qs, u"5"_qs,
-                                                   StatusPedidoEnum::finalizado)));
+        QVERIFY_THROWS_EXCEPTION(
+            AppException, await(service.alterarStatusProducao(u"A"_qs, kFim, u"7"_qs, u"5"_qs,
+                                                              StatusPedidoEnum::finalizado)));
         QVERIFY(hub->escritasPedido.isEmpty());
     }
 

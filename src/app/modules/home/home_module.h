@@ -3,9 +3,9 @@
 #include "app/framework/module.h"
 #include "app/framework/route_table.h"
 #include "app/modules/configuracao/configuracao_module.h"
+#include "app/modules/pedido/hubs/pedido_hub_loja_teste.h"
 #include "app/modules/pedido/pedido_module.h"
 #include "app/modules/pedido/submodules/pedido_finalizado/pedido_finalizado_module.h"
-#include "app/modules/pedido/hubs/pedido_hub_loja_teste.h"
 #include "home_controller.h"
 
 class HomeModule : public Module {

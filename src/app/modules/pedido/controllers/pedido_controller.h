@@ -11,9 +11,9 @@
 #include "app/shared/models/object_list_model.h"
 #include "app/shared/models/resultado_tarefa.h"
 
+#include <QColor>
 #include <QCoroQmlTask>
 #include <QCoroTask>
-#include <QColor>
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
@@ -51,8 +51,8 @@ class PedidoController : public QObject {
     QML_UNCREATABLE("Obtido de PedidoModule")
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged BINDABLE bindableLoading)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged BINDABLE bindableError)
-    Q_PROPERTY(StatusConexaoEnum::Value statusConexao READ statusConexao NOTIFY
-                   statusConexaoChanged BINDABLE bindableStatusConexao)
+    Q_PROPERTY(StatusConexaoEnum::Value statusConexao READ statusConexao NOTIFY statusConexaoChanged
+                   BINDABLE bindableStatusConexao)
     Q_PROPERTY(QString statusConexaoDescricao READ statusConexaoDescricao NOTIFY
                    statusConexaoDescricaoChanged)
     Q_PROPERTY(QColor statusConexaoCor READ statusConexaoCor NOTIFY statusConexaoCorChanged)

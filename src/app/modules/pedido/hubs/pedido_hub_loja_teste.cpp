@@ -44,7 +44,7 @@ int PedidoHubLojaTeste::sortear(int n) {
 }
 
 QCoro::Task<QList<PedidoEntity>> PedidoHubLojaTeste::getAll(VinculacaoEntity, QString,
-                                                       std::optional<QVariantMap>) {
+                                                            std::optional<QVariantMap>) {
     QList<PedidoEntity> pedidos;
     pedidos.reserve(kPedidos);
     for (int i = 0; i < kPedidos; ++i) {
@@ -75,8 +75,8 @@ QCoro::Task<QList<PedidoEntity>> PedidoHubLojaTeste::getAll(VinculacaoEntity, QS
     co_return pedidos;
 }
 
-QCoro::Task<> PedidoHubLojaTeste::monitorarPedidos(OnPedidosAlterados, OnReconectado, OnPedidoRemovido,
-                                              VinculacaoEntity) {
+QCoro::Task<> PedidoHubLojaTeste::monitorarPedidos(OnPedidosAlterados, OnReconectado,
+                                                   OnPedidoRemovido, VinculacaoEntity) {
     reportarStatusConexao(StatusConexaoEnum::conectado);
     co_return;
 }
@@ -86,13 +86,13 @@ QCoro::Task<> PedidoHubLojaTeste::monitorarVinculo(OnDesvinculado, VinculacaoEnt
 }
 
 QCoro::Task<> PedidoHubLojaTeste::alterarStatusProducao(QString, std::optional<QDateTime>, QString,
-                                                   QString, StatusPedidoEnum) {
+                                                        QString, StatusPedidoEnum) {
     co_await Clock::instance()->sleep(kDemoraGravacao);
 }
 
 // Waits like the order-level write, so the item's progress shows in a demonstration too.
-QCoro::Task<> PedidoHubLojaTeste::alterarStatusItens(std::optional<QDateTime>, QList<ItemPedidoEntity>,
-                                                StatusPedidoEnum) {
+QCoro::Task<> PedidoHubLojaTeste::alterarStatusItens(std::optional<QDateTime>,
+                                                     QList<ItemPedidoEntity>, StatusPedidoEnum) {
     co_await Clock::instance()->sleep(kDemoraGravacao);
 }
 

@@ -76,12 +76,11 @@ PedidoStore::PedidoStore(const PedidoEntity &pedido, QObject *parent)
     m_podeAvancar.setBinding([this] { return !m_cancelado && !m_finalizado; });
     m_podeVoltar.setBinding([this] { return !m_aguardando && !m_cancelado; });
     m_rotuloAvancar.setBinding([this] {
-        return m_aguardando     ? QStringLiteral("Preparar")
+        return m_aguardando    ? QStringLiteral("Preparar")
                : m_emAndamento ? QStringLiteral("Finalizar")
                                : QString();
     });
-    m_corAvancar.setBinding(
-        [this] { return m_emAndamento ? QColor(0x36AB4E) : QColor(0xE3A92C); });
+    m_corAvancar.setBinding([this] { return m_emAndamento ? QColor(0x36AB4E) : QColor(0xE3A92C); });
 
     // The merged lines follow every value of the items they copy, and nothing else: a clock tick
     // never recomputes them.

@@ -83,14 +83,13 @@ class PedidoStore : public QObject {
     Q_PROPERTY(bool iconIsImage READ iconIsImage NOTIFY iconChanged)
     // The card's step buttons: forward to proximoStatus ("Preparar" or "Finalizar", in its own
     // colour) and back to statusAnterior.
-    Q_PROPERTY(bool podeAvancar READ podeAvancar NOTIFY podeAvancarChanged BINDABLE
-                   bindablePodeAvancar)
     Q_PROPERTY(
-        bool podeVoltar READ podeVoltar NOTIFY podeVoltarChanged BINDABLE bindablePodeVoltar)
+        bool podeAvancar READ podeAvancar NOTIFY podeAvancarChanged BINDABLE bindablePodeAvancar)
+    Q_PROPERTY(bool podeVoltar READ podeVoltar NOTIFY podeVoltarChanged BINDABLE bindablePodeVoltar)
     Q_PROPERTY(QString rotuloAvancar READ rotuloAvancar NOTIFY rotuloAvancarChanged BINDABLE
                    bindableRotuloAvancar)
-    Q_PROPERTY(QColor corAvancar READ corAvancar NOTIFY corAvancarChanged BINDABLE
-                   bindableCorAvancar)
+    Q_PROPERTY(
+        QColor corAvancar READ corAvancar NOTIFY corAvancarChanged BINDABLE bindableCorAvancar)
     // The newer store that took this one's place on the board, if any.
     Q_PROPERTY(PedidoStore *substituto READ substituto NOTIFY substitutoChanged)
     // The order left the point-of-sale system while something still showed it.
@@ -346,8 +345,7 @@ private:
     Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, bool, m_podeVoltar, &PedidoStore::podeVoltarChanged)
     Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, QString, m_rotuloAvancar,
                                &PedidoStore::rotuloAvancarChanged)
-    Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, QColor, m_corAvancar,
-                               &PedidoStore::corAvancarChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, QColor, m_corAvancar, &PedidoStore::corAvancarChanged)
     Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, QList<Linha>, m_linhas)
     QPropertyNotifier m_linhasNotifier;
 };

@@ -60,8 +60,7 @@ class ItemPedidoStore : public QObject {
     Q_PROPERTY(bool temAcoes READ temAcoes NOTIFY temAcoesChanged BINDABLE bindableTemAcoes)
     Q_PROPERTY(bool podeFinalizar READ podeFinalizar NOTIFY podeFinalizarChanged BINDABLE
                    bindablePodeFinalizar)
-    Q_PROPERTY(
-        bool podeVoltar READ podeVoltar NOTIFY podeVoltarChanged BINDABLE bindablePodeVoltar)
+    Q_PROPERTY(bool podeVoltar READ podeVoltar NOTIFY podeVoltarChanged BINDABLE bindablePodeVoltar)
 
 public:
     explicit ItemPedidoStore(const ItemPedidoEntity &item, QObject *parent = nullptr);
@@ -198,8 +197,7 @@ private:
                                &ItemPedidoStore::finalizadoChanged)
     Q_OBJECT_BINDABLE_PROPERTY(ItemPedidoStore, bool, m_emAndamento,
                                &ItemPedidoStore::emAndamentoChanged)
-    Q_OBJECT_BINDABLE_PROPERTY(ItemPedidoStore, bool, m_temAcoes,
-                               &ItemPedidoStore::temAcoesChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(ItemPedidoStore, bool, m_temAcoes, &ItemPedidoStore::temAcoesChanged)
     Q_OBJECT_BINDABLE_PROPERTY(ItemPedidoStore, bool, m_podeFinalizar,
                                &ItemPedidoStore::podeFinalizarChanged)
     Q_OBJECT_BINDABLE_PROPERTY(ItemPedidoStore, bool, m_podeVoltar,
