@@ -44,6 +44,10 @@ public:
 
     // Awaiting goes through a handle, since the awaitable may be copied on its way.
     struct Wait {
+        // Not an aggregate: g++ 12 destroys the members of an awaited braced aggregate twice,
+        // which released the result while the pusher still held it.
+        explicit Wait(std::shared_ptr<PushResult> result) : result(std::move(result)) {}
+
         std::shared_ptr<PushResult> result;
 
         bool await_ready() const noexcept { return result->m_value.has_value(); }
