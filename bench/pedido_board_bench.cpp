@@ -3,11 +3,11 @@
 // filtered view, counters, disposal of the stores that leave). Baseline, measured in the same
 // run: building and discarding the same 10 order stores, which no notice can avoid. Run on demand:
 //   build/bench/pedido_board_bench
-#include "app/app_controller.h"
 #include "app/modules/pedido/controllers/pedido_controller.h"
 #include "app/modules/pedido/services/pedido_service.h"
 #include "app/modules/vinculacao/i_vinculacao_service.h"
 #include "fake_clock.h"
+#include "utils/core/blocking_wait.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -116,8 +116,8 @@ struct Quadro {
         controller = std::make_unique<PedidoController>(
             std::make_shared<Vinculacoes>(aplicativo),
             std::make_shared<PedidoService>([hub] { return criar(hub); }), nullptr,
-            [](QString) { return nada(); });
-        QCoro::waitFor(controller->loadAsync());
+            PedidoController::Rotas{[](QString) { return nada(); }, {}});
+        blockingWait(controller->load());
     }
 };
 
@@ -136,7 +136,6 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(20, 0)));
-    AppController appController;
 
     // Ten orders spread over the board, as the source sends them again.
     QList<PedidoEntity> substitutos;

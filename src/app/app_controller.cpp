@@ -9,9 +9,6 @@ AppController *g_instance = nullptr;
 }
 
 AppController::AppController(QObject *parent) : QObject(parent) {
-    m_statusConexaoDescricao.setBinding(
-        [this] { return StatusConexaoEnum::descricao(m_statusConexao); });
-    m_statusConexaoCor.setBinding([this] { return StatusConexaoEnum::cor(m_statusConexao); });
     g_instance = this;
 }
 
@@ -39,8 +36,4 @@ void AppController::setDrawerOpened(bool value) {
 
 void AppController::setMostrarConteudoDrawer(bool value) {
     m_mostrarConteudoDrawer = value;
-}
-
-void AppController::setStatusConexao(StatusConexaoEnum::Value value) {
-    m_statusConexao = value;
 }

@@ -5,8 +5,8 @@
 #include "app/framework/route_table.h"
 #include "app/modules/splash/splash_module.h"
 #include "app/modules/vinculacao/vinculacao_module.h"
+#include "app/modules/vinculacao/vinculacao_route_guard.h"
 #include "app/shared/classes/window_service.h"
-#include "app/shared/guard/vinculacao_route_guard.h"
 
 // The root of the module tree: lives for the whole run.
 class AppModule : public Module {

@@ -3,7 +3,9 @@
 #include "app/app_module.h"
 #include "app/framework/router.h"
 #include "app/guarded_application.h"
+#include "app/modules/vinculacao/vinculacao_coleta_dados.h"
 #include "app/modules/vinculacao/vinculacao_conclusao_handler.h"
+#include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "app/modules/vinculacao/vinculacao_service.h"
 #include "app/shared/classes/shortcut_manager_custom.h"
 #include "app/shared/classes/window_service.h"
@@ -31,9 +33,12 @@ namespace {
 QCoro::Task<> startDemo(Router *router) {
     const QPointer<Router> guard = router;
     VinculacaoService service;
-    if (!(co_await service.getFirst())) {
+    const bool pareado = (co_await service.getFirst()).has_value();
+    if (!guard)
+        co_return;
+    if (!pareado) {
         const auto handler = std::make_shared<VinculacaoConclusaoHandler>(
-            router->injector().get<IVinculacaoService>(), router->injector().get<Router>());
+            guard->injector().get<IVinculacaoService>(), guard->injector().get<Router>());
         ApiVinculacao api;
         std::optional<DadosAplicativo> dados;
         co_await api.vincular([](const Vinculacao &) {},
@@ -88,6 +93,8 @@ int AppStartup::run(int argc, char *argv[]) {
     loadFonts();
 
     sqlite3_initialize();
+    // Each module that keeps a table in the local file supplies its schema.
+    DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema()});
     // The only wait before the screens: the local database. Without it nothing can work, so the
     // program says why and ends instead of showing a window that can never leave its first screen.
     try {
@@ -98,6 +105,8 @@ int AppStartup::run(int argc, char *argv[]) {
             QStringLiteral("Não foi possível abrir o banco de dados local"));
         return 1;
     }
+
+    ColetaDadosUtils::setLeitorVinculacao(leitorColetaDados(std::make_shared<VinculacaoService>()));
 
     auto windowService = std::make_shared<LateWindowService>();
     Router router(std::make_shared<AppModule>(windowService));

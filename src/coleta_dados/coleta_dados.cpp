@@ -5,20 +5,10 @@
 #include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
 
-#include <QDebug>
-
 namespace ColetaDados {
 
 namespace {
 const QString kContext = QStringLiteral("Coleta de dados");
-
-void printFailure(const std::exception_ptr &error, const QString &evento) {
-    QString stack = errorStackTrace(error);
-    if (stack.isEmpty())
-        stack = captureStackTrace(2);
-    qWarning().noquote() << kContext + QStringLiteral(" (") + evento + QStringLiteral("): ") +
-                                errorText(error) + u'\n' + stack;
-}
 } // namespace
 
 bool isTestRun() {
@@ -33,7 +23,7 @@ QCoro::Task<> event(DadosEvento dados, std::shared_ptr<DeviceInfoProvider> devic
         report.insert(dados.toMap());
         co_await Api::post(std::move(report));
     } catch (...) {
-        printFailure(std::current_exception(), dados.evento);
+        printError(kContext + QStringLiteral(" (") + dados.evento + u')', std::current_exception());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/app_controller.h"
 #include "app/shared/classes/shortcut_manager_custom.h"
 #include "app/shared/classes/window_service.h"
+#include "app/shared/enums/status_conexao_enum.h"
 #include "utils/core/app_exception.h"
 
 #include <QKeyEvent>
@@ -33,21 +34,6 @@ private slots:
         QCOMPARE(app.mostrarConteudoDrawer(), false);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(content.size(), 1);
-    }
-
-    void statusConexaoNotifiesOnlyRealChanges() {
-        AppController app;
-        QCOMPARE(app.statusConexao(), StatusConexaoEnum::conectando);
-        QCOMPARE(app.statusConexaoDescricao(), u"Conectando..."_qs);
-        QSignalSpy spy(&app, &AppController::statusConexaoChanged);
-        QSignalSpy text(&app, &AppController::statusConexaoDescricaoChanged);
-        app.setStatusConexao(StatusConexaoEnum::conectando);
-        QCOMPARE(spy.size(), 0);
-        app.setStatusConexao(StatusConexaoEnum::desconectado);
-        QCOMPARE(spy.size(), 1);
-        QCOMPARE(text.size(), 1);
-        QCOMPARE(app.statusConexaoDescricao(), u"Desconectado"_qs);
-        QCOMPARE(app.statusConexaoCor(), QColor(u"#F44336"_qs));
     }
 
     void statusConexaoEnum_data() {

@@ -1,12 +1,16 @@
 #include "app/modules/configuracao/configuracao_controller.h"
+#include "app/modules/pedido/hubs/pedido_hub.h"
+#include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "app/modules/vinculacao/vinculacao_service.h"
 #include "app/shared/database/local/database_local.h"
-#include "app/shared/hubs/pedido/pedido_hub.h"
 #include "app/shared/widgets/dialog_request.h"
 #include "app/shared/widgets/dialog_service.h"
+#include "fake_clock.h"
 #include "shell_fixture.h"
 #include "test_utils.h"
 #include "utils/core/app_exception.h"
+
+#include "../vinculacao/vinculacao_fixture.h"
 
 #include <QTest>
 
@@ -90,6 +94,7 @@ private slots:
     void init() {
         m_dir = std::make_unique<ScopedWorkingDir>();
         DatabaseLocal::closeForTests();
+        DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema()});
         m_service = std::make_shared<PairingWithFaults>();
         await(m_service->saveOrUpdate(localServer()));
         m_hub = std::make_shared<TestedHub>();
@@ -244,6 +249,35 @@ private slots:
         QVERIFY(m_navigated.isEmpty());
         m_service->getFirstFailure.reset();
         QVERIFY(await(m_service->getFirst()).has_value());
+    }
+
+    // The screen may close while the pairing service works; the call keeps its service until it
+    // ends, since the controller may have been the service's only owner.
+    void callKeepsItsServiceWhenTheScreenCloses_data() {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("load") << u"load"_qs;
+        QTest::newRow("save") << u"save"_qs;
+        QTest::newRow("unpair") << u"unpair"_qs;
+    }
+    void callKeepsItsServiceWhenTheScreenCloses() {
+        QFETCH(QString, call);
+        FakeClock clock;
+        auto life = std::make_shared<SlowPairing::Life>();
+        auto controller = std::make_unique<ConfiguracaoController>(
+            std::make_shared<SlowPairing>(life, localServer()),
+            []() -> QCoro::Task<std::shared_ptr<PedidoHub>> {
+                co_return std::shared_ptr<PedidoHub>();
+            });
+        controller->setNavigate([](QString) -> QCoro::Task<> { co_return; });
+        QCoro::Task<> task = call == u"load"_qs   ? controller->load()
+                             : call == u"save"_qs ? controller->save()
+                                                  : controller->desvincular();
+
+        controller.reset();
+        clock.advance(std::chrono::seconds(1));
+        await(std::move(task));
+        QVERIFY(life->destroyed);
+        QVERIFY(!life->usedAfterDestroyed);
     }
 
     void fieldValidation() {

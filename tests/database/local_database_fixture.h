@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "app/shared/database/local/database_local.h"
 #include "app/shared/database/local/sqlite_database.h"
 #include "fake_clock.h"
@@ -39,11 +40,14 @@ private:
     QtMessageHandler m_previous;
 };
 
-// A working directory of its own and a clock at a known time. The shared connection is closed
-// before the directory goes.
+// A working directory of its own, the application's tables and a clock at a known time. The
+// shared connection is closed before the directory goes.
 class LocalDatabaseFixture {
 public:
-    LocalDatabaseFixture() { DatabaseLocal::closeForTests(); }
+    LocalDatabaseFixture() {
+        DatabaseLocal::closeForTests();
+        DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema()});
+    }
     ~LocalDatabaseFixture() { DatabaseLocal::closeForTests(); }
 
     QString databasePath() const { return dir.path() + QStringLiteral("/data/tavrik.db"); }

@@ -229,6 +229,52 @@ private slots:
             QCOMPARE(f->openRaw().userVersion(), 1);
     }
 
+    // Tables come from their modules; a later table's steps run after the earlier versions', and
+    // only the steps a file lacks.
+    void upgradesEveryTableStepByStep_data() {
+        QTest::addColumn<int>("fileVersion");
+        QTest::newRow("new file") << 0;
+        QTest::newRow("version 1") << 1;
+        QTest::newRow("version 2") << 2;
+    }
+    void upgradesEveryTableStepByStep() {
+        QFETCH(int, fileVersion);
+        if (fileVersion > 0) {
+            SqliteDatabase raw = f->openRaw();
+            raw.execute(schemaVersion1);
+            insertVersion1Row(raw, QStringLiteral("quastel"), 1);
+            raw.setUserVersion(1);
+        }
+        if (fileVersion == 2) {
+            DatabaseLocal::closeForTests();
+            await(DatabaseLocal().getDb());
+            DatabaseLocal::closeForTests();
+        }
+        const auto createExtra = [](SqliteBatch &batch) {
+            batch.execute(QStringLiteral("CREATE TABLE extra (id TEXT PRIMARY KEY)"));
+        };
+        DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema(),
+                                  LocalTableSchema{createExtra, {{3, createExtra}}}});
+        QCOMPARE(DatabaseLocal::currentVersion(), 3);
+
+        SqliteDatabase *db = await(DatabaseLocal().getDb());
+        QCOMPARE(db->userVersion(), 3);
+        QCOMPARE(db->select(QStringLiteral("SELECT count(*) AS n FROM extra"))[0].value("n"),
+                 QVariant(qint64(0)));
+        const QList<SqlRow> rows =
+            db->select(QStringLiteral("SELECT servidor_local FROM vinculacao"));
+        QCOMPARE(rows.size(), fileVersion > 0 ? 1 : 0);
+        if (fileVersion > 0)
+            QCOMPARE(rows[0].value("servidor_local"), QVariant(qint64(1)));
+    }
+
+    // A file made without them would never get its tables: an upgrade only adds what changed.
+    void refusesToOpenWithoutTables() {
+        DatabaseLocal::setTables({});
+        QVERIFY_THROWS_EXCEPTION(AppException, await(DatabaseLocal().getDb()));
+        QVERIFY(!QFileInfo::exists(f->databasePath()));
+    }
+
     void directoryThatCannotBeCreated() {
         // "data" taken by a plain file.
         QFile blocker(f->dir.path() + QStringLiteral("/data"));

@@ -57,6 +57,7 @@ private slots:
     void navigationKeepsSharedPages();
     void pushKeepsPageBeneathAndPopReturnsResult();
     void navigateSettlesPendingPush();
+    void navigateToScreenBeneathReturnsToIt();
     void popRefusesLastEntry();
 
     void modulesLiveWhileTheirRoutesAreOnTheStack();
@@ -362,6 +363,27 @@ void RouterTest::navigateSettlesPendingPush() {
 
     QCOMPARE(await(std::move(pushed)), QVariant());
     QVERIFY(!router().canPop());
+}
+
+void RouterTest::navigateToScreenBeneathReturnsToIt() {
+    await(router().navigate(QStringLiteral("/home/pedido/")));
+    const QPointer<RouteContext> home = router().shown()[0];
+    const QPointer<RouteContext> board = router().shown()[1];
+    QCoro::Task<QVariant> pushed =
+        router().push(QStringLiteral("../pedido_finalizado/"), finishedOrderArguments);
+    QTRY_COMPARE(router().path(), QStringLiteral("/home/pedido_finalizado/"));
+    const QPointer<RouteContext> finished = router().shown()[1];
+
+    // The finished order goes back to the board it was opened over: the same page, not a new one.
+    await(router().navigate(QStringLiteral("../pedido")));
+    QCOMPARE(router().path(), QStringLiteral("/home/pedido/"));
+    QVERIFY(!router().canPop());
+    QCOMPARE(router().shown()[0], home.data());
+    QCOMPARE(router().shown()[1], board.data());
+    QVERIFY(board->isActive());
+    QCOMPARE(await(std::move(pushed)), QVariant());
+    flushDeletes();
+    QVERIFY(finished.isNull());
 }
 
 void RouterTest::popRefusesLastEntry() {

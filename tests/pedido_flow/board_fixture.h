@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/app_controller.h"
 #include "app/modules/pedido/controllers/pedido_controller.h"
 #include "app/modules/pedido/services/pedido_service.h"
+#include "app/modules/vinculacao/vinculacao_coleta_dados.h"
 #include "app/shared/sounds/aviso_sonoro/aviso_sonoro_controller.h"
-#include "app/shared/utils/coleta_dados/coleta_dados_utils.h"
 #include "fake_clock.h"
 #include "flow_fakes.h"
 #include "test_utils.h"
@@ -81,7 +80,6 @@ inline void apagarAdiados() {
 class Fixture {
 public:
     FakeClock clock{hora(10, 25)};
-    AppController app;
     std::shared_ptr<FakeVinculacaoService> vinculacoes = std::make_shared<FakeVinculacaoService>();
     std::shared_ptr<FakePedidoHub> hub = std::make_shared<FakePedidoHub>();
     std::shared_ptr<AvisoSonoroController> aviso = std::make_shared<AvisoSonoroController>();
@@ -90,15 +88,14 @@ public:
     QList<ColetaDados::DadosEvento> eventos;
 
     Fixture() {
-        app.setStatusConexao(StatusConexaoEnum::conectado);
-        ColetaDadosUtils::setVinculacaoService(vinculacoes);
+        ColetaDadosUtils::setLeitorVinculacao(leitorColetaDados(vinculacoes));
         ColetaDadosUtils::setEnvio(
             [this](ColetaDados::DadosEvento dados) { eventos.append(std::move(dados)); });
     }
     ~Fixture() {
         controller.reset();
         ColetaDadosUtils::setEnvio({});
-        ColetaDadosUtils::setVinculacaoService(nullptr);
+        ColetaDadosUtils::setLeitorVinculacao({});
     }
 
     // A controller over the pairing with `aplicativo`, loaded with `iniciais`.
@@ -106,13 +103,16 @@ public:
         vinculacoes->armazenada = vinculacao(aplicativo);
         hub->pedidos = iniciais;
         std::shared_ptr<PedidoHub> fonte = hub;
-        auto service = std::make_shared<PedidoService>([fonte] { return criar(fonte); }, &app);
-        controller =
-            std::make_unique<PedidoController>(vinculacoes, service, aviso, [this](QString path) {
-                navegacoes << path;
-                return nada();
-            });
-        await(controller->loadAsync());
+        auto service = std::make_shared<PedidoService>([fonte] { return criar(fonte); });
+        PedidoController::Rotas rotas{[this](QString path) {
+                                          navegacoes << path;
+                                          return nada();
+                                      },
+                                      {}};
+        controller = std::make_unique<PedidoController>(vinculacoes, service, aviso, rotas);
+        await(controller->load());
+        // Listening starts right after the load; the source then reports itself connected.
+        QTRY_COMPARE(controller->statusConexao(), StatusConexaoEnum::conectado);
     }
 
     PedidoStore *pedido(int row) const {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/modules/pedido/hubs/pedido_hub.h"
 #include "app/modules/vinculacao/i_vinculacao_service.h"
-#include "app/shared/hubs/pedido/pedido_hub.h"
 #include "utils/core/app_exception.h"
 
 #include <QCoroSignal>
@@ -71,6 +71,7 @@ public:
     OnDesvinculado onDesvinculado;
 
     void liberar() { emit liberado(); }
+    void reportar(StatusConexaoEnum::Value status) { reportarStatusConexao(status); }
 
     QCoro::Task<QList<PedidoEntity>> getAll(VinculacaoEntity vinculacao, QString,
                                             std::optional<QVariantMap>) override {
@@ -85,6 +86,7 @@ public:
         onPedidosAlterados = std::move(alterados);
         onReconectado = std::move(reconectado);
         onPedidoRemovido = std::move(removido);
+        reportarStatusConexao(StatusConexaoEnum::conectado);
         co_return;
     }
     QCoro::Task<> monitorarVinculo(OnDesvinculado desvinculado, VinculacaoEntity) override {

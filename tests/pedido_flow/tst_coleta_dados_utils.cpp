@@ -1,5 +1,6 @@
+#include "app/modules/pedido/stores/pedido_coleta_dados.h"
 #include "app/modules/pedido/stores/pedido_store.h"
-#include "app/shared/utils/coleta_dados/coleta_dados_utils.h"
+#include "app/modules/vinculacao/vinculacao_coleta_dados.h"
 #include "coleta_dados/coleta_dados.h"
 #include "fake_clock.h"
 #include "flow_fakes.h"
@@ -82,7 +83,7 @@ private slots:
         m_testRun.emplace(ColetaDados::kTestRunVariable, std::nullopt);
         AppSettings::reload();
         m_vinculacoes = std::make_shared<FakeVinculacaoService>();
-        ColetaDadosUtils::setVinculacaoService(m_vinculacoes);
+        ColetaDadosUtils::setLeitorVinculacao(leitorColetaDados(m_vinculacoes));
         ColetaDadosUtils::setEnvio([this](ColetaDados::DadosEvento dados) {
             fireAndForget(enviar(std::move(dados), &m_enviando));
         });
@@ -90,7 +91,7 @@ private slots:
     void cleanup() {
         QTRY_COMPARE(m_enviando, 0);
         ColetaDadosUtils::setEnvio({});
-        ColetaDadosUtils::setVinculacaoService(nullptr);
+        ColetaDadosUtils::setLeitorVinculacao({});
         m_testRun.reset();
         m_key.reset();
         m_url.reset();
@@ -148,16 +149,17 @@ private slots:
         std::unique_ptr<PedidoStore> pedido(PedidoStoreFactory::fromEntity(pedidoFinalizado()));
 
         if (caso == u"finalizouPedido"_qs) {
-            ColetaDadosUtils::finalizouPedido(pedido.get());
+            ColetaDadosUtils::finalizouPedido(coletaDadosDe(*pedido));
         } else if (caso == u"voltouEtapaPedido"_qs) {
             pedido->setStatus(StatusPedidoEnum::emAndamento);
-            ColetaDadosUtils::voltouEtapaPedido(pedido.get());
+            ColetaDadosUtils::voltouEtapaPedido(coletaDadosDe(*pedido));
         } else if (caso == u"finalizouItens"_qs) {
-            ColetaDadosUtils::finalizouItens(pedido->itens());
+            ColetaDadosUtils::finalizouItens(coletaDadosDe(pedido->itens()));
         } else if (caso == u"vinculacao"_qs) {
-            ColetaDadosUtils::vinculacao(vinculacao(AplicativoEnum::zelmo, u"5"_qs));
+            ColetaDadosUtils::vinculacao(coletaDadosDe(vinculacao(AplicativoEnum::zelmo, u"5"_qs)));
         } else {
-            ColetaDadosUtils::desvinculacao(vinculacao(AplicativoEnum::quastel, u"9"_qs));
+            ColetaDadosUtils::desvinculacao(
+                coletaDadosDe(vinculacao(AplicativoEnum::quastel, u"9"_qs)));
         }
         // Built from the store at the call: a store gone before the post changes nothing.
         pedido.reset();
@@ -172,7 +174,7 @@ private slots:
     void unpairedWithoutCreationTimeSendsNull() {
         VinculacaoEntity removida = vinculacao(AplicativoEnum::zelmo, u"5"_qs);
         removida.base.dataHoraCriado.reset();
-        ColetaDadosUtils::desvinculacao(removida);
+        ColetaDadosUtils::desvinculacao(coletaDadosDe(removida));
         QVERIFY(m_server->waitForRequests(1));
         QVERIFY(evento(m_server->requests().first().body)
                     .endsWith(R"("nomeDispositivo":"Cozinha 1","dataHoraVinculacao":null}})"));
@@ -197,7 +199,7 @@ private slots:
         }
         std::unique_ptr<PedidoStore> pedido(PedidoStoreFactory::fromEntity(pedidoFinalizado()));
 
-        ColetaDadosUtils::finalizouItens(pedido->itens());
+        ColetaDadosUtils::finalizouItens(coletaDadosDe(pedido->itens()));
         ColetaDadosUtils::finalizouItens({});
         QTRY_COMPARE(m_enviando, 0);
         QCoreApplication::processEvents();

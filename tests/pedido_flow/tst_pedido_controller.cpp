@@ -1,3 +1,4 @@
+#include "app/modules/pedido/stores/pedido_em_tela.h"
 #include "board_fixture.h"
 
 #include <QAbstractItemModelTester>
@@ -48,7 +49,7 @@ private slots:
 
         // A reload replaces the list and still plays nothing.
         board.hub->pedidos = registros({u"9:D"_qs});
-        await(board.controller->loadAsync());
+        await(board.controller->load());
         QCOMPARE(chaves(board.controller->pedidos()), QStringList{u"9:D"_qs});
         QCOMPARE(sons.size(), 0);
     }
@@ -68,32 +69,32 @@ private slots:
             board.vinculacoes->armazenada.reset();
         board.hub->falhaGetAll = u"Servidor indisponível."_qs;
 
-        await(board.controller->loadAsync());
+        await(board.controller->load());
 
         QCOMPARE(board.controller->error(), erro);
         QVERIFY(!board.controller->loading());
-        QCOMPARE(board.app.statusConexao(), StatusConexaoEnum::desconectado);
+        QCOMPARE(board.controller->statusConexao(), StatusConexaoEnum::desconectado);
         // The board keeps what it had.
         QCOMPARE(chaves(board.controller->pedidos()), QStringList{u"7:A"_qs});
 
         // A later successful load clears the error.
         board.vinculacoes->armazenada = vinculacao(AplicativoEnum::zelmo);
         board.hub->falhaGetAll.reset();
-        await(board.controller->loadAsync());
+        await(board.controller->load());
         QCOMPARE(board.controller->error(), QString());
     }
 
     void sourceThatCannotBeMadeEndsTheLoad() {
         FakeClock clock;
-        AppController app;
         auto vinculacoes = std::make_shared<FakeVinculacaoService>();
         vinculacoes->armazenada = vinculacao(AplicativoEnum::pindra);
         auto service =
             std::make_shared<PedidoService>([]() -> QCoro::Task<std::shared_ptr<PedidoHub>> {
                 throw AppException(u"Aplicativo não suportado."_qs);
             });
-        PedidoController controller(vinculacoes, service, nullptr, [](QString) { return nada(); });
-        await(controller.loadAsync());
+        PedidoController controller(vinculacoes, service, nullptr,
+                                    {[](QString) { return nada(); }, {}});
+        await(controller.load());
         QCOMPARE(controller.error(), u"Exception: Aplicativo não suportado."_qs);
         QVERIFY(!controller.loading());
     }
@@ -180,6 +181,137 @@ private slots:
         QVERIFY(!board.pedido(1)->fazerAnimacao());
     }
 
+    // A reload matches the fetched orders to the rows by order: an unchanged card keeps its
+    // store, a changed one gets the new store in its row, gone ones leave, new ones come in, and
+    // the model is never reset.
+    void reloadUpdatesTheBoardRowByRow() {
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs, u"8:B"_qs, u"9:C"_qs}));
+        QAbstractItemModelTester tester(board.controller->pedidos());
+        QAbstractItemModelTester testerFiltrados(board.controller->pedidosFiltrados());
+        const QPointer<PedidoStore> igual = board.pedido(0);
+        const QPointer<PedidoStore> mudou = board.pedido(1);
+        const QPointer<PedidoStore> saiu = board.pedido(2);
+        QSignalSpy resets(board.controller->pedidos(), &QAbstractItemModel::modelReset);
+        QSignalSpy resetsFiltrados(board.controller->pedidosFiltrados(),
+                                   &QAbstractItemModel::modelReset);
+
+        board.hub->pedidos = {registro(u"7"_qs, u"A"_qs),
+                              registro(u"8"_qs, u"B"_qs, StatusPedidoEnum::emAndamento),
+                              registro(u"10"_qs, u"D"_qs)};
+        await(board.controller->load());
+
+        QCOMPARE(chaves(board.controller->pedidos()),
+                 (QStringList{u"7:A"_qs, u"8:B"_qs, u"10:D"_qs}));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(resetsFiltrados.size(), 0);
+        QCOMPARE(board.pedido(0), igual.data());
+        QVERIFY(igual->timerAtivo());
+        QVERIFY(board.pedido(1) != mudou.data());
+        QCOMPARE(board.pedido(1)->status(), StatusPedidoEnum::emAndamento);
+        QCOMPARE(mudou->substituto(), board.pedido(1));
+        QVERIFY(saiu->removido());
+        apagarAdiados();
+        QVERIFY(mudou.isNull() && saiu.isNull());
+        QVERIFY(igual);
+
+        // The fetched order wins when it differs from the board's.
+        board.hub->pedidos = {registro(u"10"_qs, u"D"_qs), registro(u"7"_qs, u"A"_qs),
+                              registro(u"8"_qs, u"B"_qs, StatusPedidoEnum::emAndamento)};
+        await(board.controller->load());
+        QCOMPARE(chaves(board.controller->pedidos()),
+                 (QStringList{u"10:D"_qs, u"7:A"_qs, u"8:B"_qs}));
+        QCOMPARE(board.pedido(1), igual.data());
+        QCOMPARE(resets.size(), 0);
+    }
+
+    // A line stands for the items merged into it, which share its status; a look-alike line of
+    // another status, or a composed item with the same name, is not part of the write.
+    void itemWriteReachesOnlyTheLinesItems_data() {
+        QTest::addColumn<QString>("vizinho");
+        QTest::newRow("look-alike line waiting") << u"aguardando"_qs;
+        QTest::newRow("composed item of the same name") << u"composto"_qs;
+    }
+    void itemWriteReachesOnlyTheLinesItems() {
+        QFETCH(QString, vizinho);
+        Fixture board;
+        PedidoEntity registroPedido = registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento, 3);
+        if (vizinho == u"aguardando"_qs)
+            registroPedido.itens[2].status = StatusPedidoEnum::aguardando;
+        else
+            registroPedido.itens[2].sabores = {SaborItemEntity{.descricao = u"Calabresa"_qs}};
+        board.montar(AplicativoEnum::zelmo, {registroPedido});
+        PedidoStore *pedido = board.pedido(0);
+        QCOMPARE(pedido->itensAguardando().size(), 2);
+        ItemPedidoStore *linha = pedido->itensAguardando().first();
+        QCOMPARE(linha->quantidade(), 2.0);
+
+        await(board.controller->alterarStatusItem(linha, StatusPedidoEnum::finalizado));
+        QCOMPARE(idsDe(board.hub->escritasItens.first().itens),
+                 (QStringList{u"7A0"_qs, u"7A1"_qs}));
+        board.controller->atualizarStatusItem(linha, StatusPedidoEnum::finalizado);
+        QCOMPARE(pedido->itens()[0]->status(), StatusPedidoEnum::finalizado);
+        QCOMPARE(pedido->itens()[1]->status(), StatusPedidoEnum::finalizado);
+        QVERIFY(pedido->itens()[2]->status() != StatusPedidoEnum::finalizado);
+    }
+
+    // What a screen or snack bar shows stays readable after the board dropped it, and follows the
+    // order to its newer store.
+    void shownOrderOutlivesTheBoard() {
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo,
+                     {registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::finalizado, 2)});
+        const QPointer<PedidoStore> primeiro = board.pedido(0);
+        auto tela = std::make_unique<PedidoEmTela>();
+        tela->setPedido(primeiro);
+        QCOMPARE(tela->atual(), primeiro.data());
+
+        board.hub->onPedidosAlterados(
+            {registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::finalizado, 3)});
+        QPointer<PedidoStore> segundo = board.pedido(0);
+        QCOMPARE(tela->atual(), segundo.data());
+        apagarAdiados();
+        QVERIFY(primeiro.isNull());
+
+        QSignalSpy removido(tela.get(), &PedidoEmTela::removidoChanged);
+        board.hub->onPedidoRemovido(u"7"_qs);
+        apagarAdiados();
+        QVERIFY(board.controller->pedidos()->isEmpty());
+        QVERIFY(segundo);
+        QVERIFY(tela->removido());
+        QCOMPARE(removido.size(), 1);
+        QCOMPARE(segundo->itens().size(), 3);
+        QCOMPARE(segundo->codigoPedidoItem(), u"A"_qs);
+
+        // Moving it back is refused: the point of sale no longer has it.
+        try {
+            await(board.controller->alterarStatusProducao(segundo, StatusPedidoEnum::emAndamento));
+            QFAIL("the change should fail");
+        } catch (const AppException &e) {
+            QCOMPARE(e.message(), u"Este pedido foi removido do ponto de venda."_qs);
+        }
+        QVERIFY(board.hub->escritasPedido.isEmpty());
+        QVERIFY(!segundo->alterandoStatus());
+
+        tela.reset();
+        apagarAdiados();
+        QVERIFY(segundo.isNull());
+    }
+
+    void connectionStatusIsTheBoards() {
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs}));
+        QCOMPARE(board.controller->statusConexaoDescricao(), u"Conectado"_qs);
+        board.hub->reportar(StatusConexaoEnum::conectando);
+        QCOMPARE(board.controller->statusConexao(), StatusConexaoEnum::conectando);
+        QCOMPARE(board.controller->statusConexaoDescricao(), u"Conectando..."_qs);
+        board.hub->reportar(StatusConexaoEnum::desconectado);
+        QCOMPARE(board.controller->statusConexaoCor(), QColor(u"#F44336"_qs));
+        QSignalSpy mudancas(board.controller.get(), &PedidoController::statusConexaoChanged);
+        board.hub->reportar(StatusConexaoEnum::desconectado);
+        QCOMPARE(mudancas.size(), 0);
+    }
+
     void removalNoticeRemovesTheService() {
         Fixture board;
         board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs, u"8:B"_qs, u"7:C"_qs}));
@@ -213,7 +345,7 @@ private slots:
         board.hub->falhaGetAll = u"Tempo de conexão excedido."_qs;
         await(board.hub->onReconectado());
         QCOMPARE(board.controller->error(), u"Exception: Tempo de conexão excedido."_qs);
-        QCOMPARE(board.app.statusConexao(), StatusConexaoEnum::desconectado);
+        QCOMPARE(board.controller->statusConexao(), StatusConexaoEnum::desconectado);
         QCOMPARE(chaves(board.controller->pedidos()), (QStringList{u"8:B"_qs, u"9:C"_qs}));
         QVERIFY(!board.controller->loading());
     }
@@ -282,7 +414,7 @@ private slots:
         PedidoStore *pedido = board.pedido(0);
         board.hub->segurar = true;
 
-        QCoro::Task<> escrita = board.controller->alterarStatusProducaoAsync(pedido, para);
+        QCoro::Task<> escrita = board.controller->alterarStatusProducao(pedido, para);
 
         QCOMPARE(pedido->avancandoEtapa(), avancando);
         QCOMPARE(pedido->voltandoEtapa(), !avancando);
@@ -329,7 +461,7 @@ private slots:
         board.montar(AplicativoEnum::zelmo, {registroPedido});
         PedidoStore *pedido = board.pedido(0);
 
-        await(board.controller->alterarStatusProducaoAsync(pedido, StatusPedidoEnum::finalizado));
+        await(board.controller->alterarStatusProducao(pedido, StatusPedidoEnum::finalizado));
 
         QCOMPARE(pedido->itens()[0]->dataHoraFinalizadoPreparo(), std::optional(hora(10, 12)));
         QCOMPARE(pedido->itens()[1]->dataHoraFinalizadoPreparo(), std::optional(hora(10, 20)));
@@ -346,7 +478,7 @@ private slots:
         pedido->itens()[1]->setStatus(StatusPedidoEnum::finalizado);
         QCOMPARE(pedido->status(), StatusPedidoEnum::emAndamento);
 
-        await(board.controller->alterarStatusProducaoAsync(pedido, StatusPedidoEnum::finalizado));
+        await(board.controller->alterarStatusProducao(pedido, StatusPedidoEnum::finalizado));
 
         QVERIFY(board.hub->escritasPedido.isEmpty());
         QCOMPARE(pedido->status(), StatusPedidoEnum::finalizado);
@@ -369,14 +501,14 @@ private slots:
                      {registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento, 2)});
         PedidoStore *pedido = board.pedido(0);
         if (!conectado)
-            board.app.setStatusConexao(StatusConexaoEnum::desconectado);
+            board.controller->setStatusConexao(StatusConexaoEnum::desconectado);
         else
             board.hub->falhaEscrita = mensagem;
 
         for (const StatusPedidoEnum status :
              {StatusPedidoEnum::finalizado, StatusPedidoEnum::aguardando}) {
             try {
-                await(board.controller->alterarStatusProducaoAsync(pedido, status));
+                await(board.controller->alterarStatusProducao(pedido, status));
                 QFAIL("the change should fail");
             } catch (const AppException &e) {
                 QCOMPARE(e.message(), mensagem);
@@ -401,7 +533,7 @@ private slots:
         board.hub->segurar = true;
 
         QCoro::Task<> escrita =
-            board.controller->alterarStatusProducaoAsync(antigo, StatusPedidoEnum::finalizado);
+            board.controller->alterarStatusProducao(antigo, StatusPedidoEnum::finalizado);
         board.hub->onPedidosAlterados(
             {registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento, 2)});
         QVERIFY(board.pedido(0) != antigo);
@@ -443,7 +575,7 @@ private slots:
         QCOMPARE(linha->quantidade(), 3.0);
         board.hub->segurar = true;
 
-        QCoro::Task<> escrita = board.controller->alterarStatusItemAsync(linha, para);
+        QCoro::Task<> escrita = board.controller->alterarStatusItem(linha, para);
         QVERIFY(linha->alterandoStatus());
         board.hub->liberar();
         await(std::move(escrita));
@@ -476,10 +608,10 @@ private slots:
         Fixture board;
         board.montar(AplicativoEnum::zelmo,
                      {registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento)});
-        board.app.setStatusConexao(StatusConexaoEnum::desconectado);
+        board.controller->setStatusConexao(StatusConexaoEnum::desconectado);
         ItemPedidoStore *linha = board.pedido(0)->itensAguardando().first();
 
-        QVERIFY_THROWS_EXCEPTION(AppException, await(board.controller->alterarStatusItemAsync(
+        QVERIFY_THROWS_EXCEPTION(AppException, await(board.controller->alterarStatusItem(
                                                    linha, StatusPedidoEnum::finalizado)));
         QVERIFY(!linha->alterandoStatus());
         QVERIFY(board.hub->escritasItens.isEmpty());
@@ -508,12 +640,11 @@ private slots:
         QCOMPARE(controller.quantidadeFinalizado(), 1);
 
         // Finishing takes the card off; moving back puts it in its place again.
-        await(controller.alterarStatusProducaoAsync(board.pedido(1), StatusPedidoEnum::finalizado));
+        await(controller.alterarStatusProducao(board.pedido(1), StatusPedidoEnum::finalizado));
         QCOMPARE(cartoes(), (QStringList{u"A"_qs, u"D"_qs}));
         QCOMPARE(controller.quantidadeEmAndamento(), 0);
         QCOMPARE(controller.quantidadeFinalizado(), 2);
-        await(
-            controller.alterarStatusProducaoAsync(board.pedido(1), StatusPedidoEnum::emAndamento));
+        await(controller.alterarStatusProducao(board.pedido(1), StatusPedidoEnum::emAndamento));
         QCOMPARE(cartoes(), (QStringList{u"A"_qs, u"B"_qs, u"D"_qs}));
 
         // Notices and removals recount; a replaced finished order may come back open.
@@ -526,7 +657,7 @@ private slots:
         board.hub->onPedidoRemovido(u"7"_qs);
         QCOMPARE(cartoes(), (QStringList{u"B"_qs, u"C"_qs, u"D"_qs}));
         QCOMPARE(controller.quantidadeAguardando(), 1);
-        await(controller.loadAsync());
+        await(controller.load());
         QCOMPARE(filtrados->count(), 3);
         QCOMPARE(controller.quantidadeFinalizado(), 1);
     }

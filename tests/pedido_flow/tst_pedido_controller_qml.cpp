@@ -31,20 +31,25 @@ QtObject {
     readonly property bool carregando: controller.loading
     readonly property string erro: controller.error
 
+    property string mensagem
+
     function carregar() {
-        controller.load().then(() => { resultado = "carregado" })
+        controller.loadFromQml().then(r => { resultado = r.ok ? "carregado" : "falhou" })
     }
     function avancar(row) {
         const pedido = controller.pedidosFiltrados.get(row)
-        controller.alterarStatusProducao(pedido, pedido.proximoStatus).then(ok => { resultado = ok })
+        controller.alterarStatusProducaoFromQml(pedido, pedido.proximoStatus).then(r => {
+            mensagem = r.mensagem
+            resultado = r.ok
+        })
     }
     function finalizarLinha() {
         const linha = controller.pedidosFiltrados.get(0).itensAguardando.get(0)
         const copia = linha.clone()
-        controller.alterarStatusItem(copia, StatusPedidoEnum.finalizado).then(ok => {
-            if (ok)
+        controller.alterarStatusItemFromQml(copia, StatusPedidoEnum.finalizado).then(r => {
+            if (r.ok)
                 controller.atualizarStatusItem(linha, StatusPedidoEnum.finalizado)
-            resultado = ok
+            resultado = r.ok
         })
     }
 }
@@ -111,16 +116,15 @@ private slots:
         QCOMPARE(ler("emAndamento").toInt(), 1);
         QVERIFY(m_dialogos.isEmpty());
 
-        // A failure yields false after asking for the "Ops!" dialog.
-        m_board->app.setStatusConexao(StatusConexaoEnum::desconectado);
+        // A failure settles with the message to show, cleaned; the screen shows it, not the
+        // controller.
+        m_board->controller->setStatusConexao(StatusConexaoEnum::desconectado);
         m_page->setProperty("resultado", QVariant());
-        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"Você precisa estar conectado"_qs));
-        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^#0 "_qs));
         chamar("avancar", 0);
         QTRY_COMPARE(ler("resultado"), QVariant(false));
-        QCOMPARE(
-            m_dialogos,
-            QStringList{u"Exception: Você precisa estar conectado para realizar esta ação."_qs});
+        QCOMPARE(ler("mensagem").toString(),
+                 u"Você precisa estar conectado para realizar esta ação."_qs);
+        QVERIFY(m_dialogos.isEmpty());
         QCOMPARE(ler("emAndamento").toInt(), 1);
         QCOMPARE(m_board->pedido(0)->alterandoStatus(), false);
     }

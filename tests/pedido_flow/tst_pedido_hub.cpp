@@ -1,8 +1,7 @@
-#include "app/app_controller.h"
 #include "app/framework/injector.h"
 #include "app/framework/module.h"
-#include "app/shared/hubs/pedido/pedido_hub.h"
-#include "app/shared/hubs/pedido/pedido_hub_mock.h"
+#include "app/modules/pedido/hubs/pedido_hub.h"
+#include "app/modules/pedido/hubs/pedido_hub_loja_teste.h"
 #include "fake_clock.h"
 #include "flow_fakes.h"
 #include "test_utils.h"
@@ -18,7 +17,8 @@ public:
         : m_vinculacoes(std::move(vinculacoes)) {}
     void binds(Binds &binds) override {
         binds.instance<IVinculacaoService>(m_vinculacoes);
-        binds.factory<PedidoHubMock>([](Injector &) { return std::make_shared<PedidoHubMock>(); });
+        binds.factory<PedidoHubLojaTeste>(
+            [](Injector &) { return std::make_shared<PedidoHubLojaTeste>(); });
     }
 
 private:
@@ -88,8 +88,8 @@ private slots:
         }
         const std::shared_ptr<PedidoHub> primeira = await(PedidoHub::newInstance(*scope));
         const std::shared_ptr<PedidoHub> segunda = await(PedidoHub::newInstance(*scope));
-        QVERIFY(std::dynamic_pointer_cast<PedidoHubMock>(primeira));
-        QVERIFY(std::dynamic_pointer_cast<PedidoHubMock>(segunda));
+        QVERIFY(std::dynamic_pointer_cast<PedidoHubLojaTeste>(primeira));
+        QVERIFY(std::dynamic_pointer_cast<PedidoHubLojaTeste>(segunda));
         QVERIFY(primeira != segunda);
     }
 
@@ -124,9 +124,9 @@ private slots:
         }
     }
 
-    void mockInventsFiveOrders() {
+    void simulatedStoreInventsFiveOrders() {
         FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
-        PedidoHubMock hub;
+        PedidoHubLojaTeste hub;
         const QRegularExpression uuidV1(
             u"^[0-9a-f]{8}-[0-9a-f]{4}-1[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"_qs);
         QSet<QString> ids;
@@ -152,7 +152,7 @@ private slots:
             const StatusPedidoEnum status =
                 i >= 3 ? StatusPedidoEnum::emAndamento : StatusPedidoEnum::aguardando;
             for (const ItemPedidoEntity &item : pedido.itens) {
-                QVERIFY(PedidoHubMock::produtos().contains(item.descricao));
+                QVERIFY(PedidoHubLojaTeste::produtos().contains(item.descricao));
                 QCOMPARE(item.quantidade, 1.0);
                 QCOMPARE(item.numeroCasasDecimais, 0);
                 QVERIFY(item.complementos.isEmpty() && item.sabores.isEmpty());
@@ -174,8 +174,8 @@ private slots:
                                                             }));
     }
 
-    void mockProductsAndDraws() {
-        const QStringList &produtos = PedidoHubMock::produtos();
+    void simulatedStoreProductsAndDraws() {
+        const QStringList &produtos = PedidoHubLojaTeste::produtos();
         QCOMPARE(produtos.size(), 21);
         QCOMPARE(produtos.first(), u"Coca-Cola"_qs);
         QCOMPARE(produtos.at(4), u"Água"_qs);
@@ -186,18 +186,18 @@ private slots:
         // Draws stay within 1..n and reach both ends.
         QSet<int> vistos;
         for (int i = 0; i < 400; ++i) {
-            const int sorteado = PedidoHubMock::sortear(3);
+            const int sorteado = PedidoHubLojaTeste::sortear(3);
             QVERIFY(sorteado >= 1 && sorteado <= 3);
             vistos.insert(sorteado);
         }
         QCOMPARE(vistos, (QSet<int>{1, 2, 3}));
     }
 
-    void mockIsAlwaysConnected() {
+    void simulatedStoreIsAlwaysConnected() {
         FakeClock clock;
-        AppController app;
-        app.setStatusConexao(StatusConexaoEnum::desconectado);
-        PedidoHubMock hub;
+        PedidoHubLojaTeste hub;
+        QList<StatusConexaoEnum::Value> status;
+        hub.setOnStatusConexao([&](StatusConexaoEnum::Value s) { status << s; });
         int chamadas = 0;
 
         await(hub.monitorarPedidos([&](QList<PedidoEntity>) { ++chamadas; },
@@ -207,7 +207,7 @@ private slots:
                                    },
                                    [&](QString) { ++chamadas; },
                                    vinculacao(AplicativoEnum::lojaTeste)));
-        QCOMPARE(app.statusConexao(), StatusConexaoEnum::conectado);
+        QCOMPARE(status, QList{StatusConexaoEnum::conectado});
         await(hub.monitorarVinculo(
             [&]() -> QCoro::Task<> {
                 ++chamadas;
@@ -224,9 +224,9 @@ private slots:
         await(hub.dispose());
     }
 
-    void mockWritesTakeASecond() {
+    void simulatedStoreWritesTakeASecond() {
         FakeClock clock;
-        PedidoHubMock hub;
+        PedidoHubLojaTeste hub;
         bool terminou = false;
         auto escrever = [&]() -> QCoro::Task<> {
             co_await hub.alterarStatusProducao(u"0"_qs, std::nullopt, u"x"_qs, u"5"_qs,

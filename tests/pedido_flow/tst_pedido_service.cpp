@@ -1,4 +1,3 @@
-#include "app/app_controller.h"
 #include "app/modules/pedido/services/pedido_service.h"
 #include "fake_clock.h"
 #include "flow_fakes.h"
@@ -42,14 +41,7 @@ class TstPedidoService : public QObject {
         co_return std::shared_ptr<PedidoHub>();
     }
 
-    std::unique_ptr<AppController> m_app;
-
 private slots:
-    void init() {
-        m_app = std::make_unique<AppController>();
-        m_app->setStatusConexao(StatusConexaoEnum::conectado);
-    }
-    void cleanup() { m_app.reset(); }
 
     void fetchWaitsForTheSource() {
         Porteiro porteiro;
@@ -110,7 +102,7 @@ private slots:
         QFETCH(bool, enviaFim);
         auto hub = std::make_shared<FakePedidoHub>();
         PedidoService service(pronto(hub));
-        m_app->setStatusConexao(conexao);
+        service.acompanharConexao({}, [conexao] { return conexao; });
         const bool conectado = conexao == StatusConexaoEnum::conectado;
 
         const auto conferirFalha = [&](QCoro::Task<> escrita) {
@@ -159,6 +151,53 @@ private slots:
         hub->onPedidosAlterados({});
         hub->onPedidoRemovido(u"7"_qs);
         QCOMPARE(chamadas, (QStringList{u"alterados"_qs, u"7"_qs}));
+    }
+
+    void writesWithoutABoardAreRefused() {
+        auto hub = std::make_shared<FakePedidoHub>();
+        PedidoService service(pronto(hub));
+        QVERIFY_THROWS_EXCEPTION(
+            AppException, await(service.alterarStatusProducao(u"A"_qs, kFim, u"7"_qs, u"5"_qs,
+                                                              StatusPedidoEnum::finalizado)));
+        QVERIFY(hub->escritasPedido.isEmpty());
+    }
+
+    void connectionStatusReachesTheBoard() {
+        Porteiro porteiro;
+        auto hub = std::make_shared<FakePedidoHub>();
+        PedidoService service([&porteiro, hub] { return criarAoAbrir(&porteiro, hub); });
+        QList<StatusConexaoEnum::Value> recebidos;
+        service.acompanharConexao([&](StatusConexaoEnum::Value s) { recebidos << s; }, {});
+        porteiro.abrir();
+        QTRY_VERIFY(service.pronto());
+        hub->reportar(StatusConexaoEnum::conectando);
+        hub->reportar(StatusConexaoEnum::desconectado);
+        QCOMPARE(recebidos,
+                 (QList{StatusConexaoEnum::conectando, StatusConexaoEnum::desconectado}));
+        // After dispose the board hears nothing more.
+        await(service.dispose());
+        hub->reportar(StatusConexaoEnum::conectado);
+        QCOMPARE(recebidos.size(), 2);
+    }
+
+    void disposeEndsAWaitForTheSource() {
+        Porteiro porteiro;
+        auto hub = std::make_shared<FakePedidoHub>();
+        PedidoService service([&porteiro, hub] { return criarAoAbrir(&porteiro, hub); });
+        std::optional<QString> falha;
+        auto buscar = [&]() -> QCoro::Task<> {
+            try {
+                co_await service.buscarPedidosAPI(VinculacaoEntity());
+            } catch (const AppException &e) {
+                falha = e.message();
+            }
+        };
+        QCoro::Task<> busca = buscar();
+        await(service.dispose());
+        await(std::move(busca));
+        QCOMPARE(falha, std::optional(u"A fonte de pedidos foi encerrada."_qs));
+        porteiro.abrir();
+        QTRY_COMPARE(hub->disposes, 1);
     }
 
     void disposeReleasesTheSourceOnce() {

@@ -4,6 +4,7 @@
 #include "app/modules/home/home_controller.h"
 #include "app/modules/home/widgets/drawer/home_drawer_controller.h"
 #include "app/modules/splash/splash_controller.h"
+#include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "app/shared/classes/window_service.h"
 #include "app/shared/database/local/database_local.h"
 #include "app/shared/widgets/dialog_request.h"
@@ -11,6 +12,8 @@
 #include "fake_clock.h"
 #include "test_utils.h"
 #include "utils/core/app_exception.h"
+
+#include "../vinculacao/vinculacao_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -105,6 +108,22 @@ private slots:
         QCOMPARE(home.vinculacao()->nomeEmpresa(), u"Bar do Zé"_qs);
     }
 
+    // The screen may close while the pairing is read; the read keeps its service, whose only
+    // owner may have been the controller.
+    void homeLoadKeepsItsServiceWhenTheScreenCloses() {
+        FakeClock clock;
+        auto life = std::make_shared<SlowPairing::Life>();
+        auto home = std::make_unique<HomeController>(
+            std::make_shared<SlowPairing>(life, pairing(u"Cantina"_qs)));
+        QCoro::Task<> task = home->load();
+
+        home.reset();
+        clock.advance(std::chrono::seconds(1));
+        await(std::move(task));
+        QVERIFY(life->destroyed);
+        QVERIFY(!life->usedAfterDestroyed);
+    }
+
     void drawerEntries() {
         HomeDrawerController drawer;
         QCOMPARE(drawer.itens().size(), 2);
@@ -150,6 +169,7 @@ private slots:
         home.setFormChanged(formChanged);
         HomeDrawerController drawer;
         drawer.setHomeController(&home);
+        drawer.setAppController(&app);
         QStringList navigated;
         drawer.setNavigate([&](QString target) -> QCoro::Task<> {
             navigated << target;
@@ -172,7 +192,6 @@ private slots:
 
     // A screen the drawer cannot open is reported, and the selection stays on the screen shown.
     void drawerChoiceThatFailsIsShown() {
-        AppController app;
         HomeDrawerController drawer;
         drawer.setNavigate([](QString target) -> QCoro::Task<> {
             throw AppException(u"Rota não encontrada: "_qs + target);
@@ -210,6 +229,7 @@ private slots:
     void guardOnRootCoversEveryPathBelowIt() {
         ScopedWorkingDir dir;
         DatabaseLocal::closeForTests();
+        DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema()});
         Router router(std::make_shared<AppModule>(std::make_shared<RecordingWindow>()));
         QVERIFY(AppController::instance());
 

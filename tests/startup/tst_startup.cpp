@@ -1,7 +1,5 @@
 #include "app/guarded_application.h"
-#include "app/modules/vinculacao/vinculacao_conclusao_handler.h"
-#include "app/modules/vinculacao/vinculacao_service.h"
-#include "app/shared/database/local/database_local.h"
+#include "simulated_store_pairing.h"
 #include "test_utils.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
@@ -69,27 +67,6 @@ private:
     QString m_output;
 };
 
-// Stores the simulated store's pairing in `dir`, as the pairing screen would.
-void storePairing(const QString &dir) {
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir);
-    DatabaseLocal::closeForTests();
-    DadosAplicativo dados;
-    dados.idVinculacaoAplicativo = u"7"_qs;
-    dados.cpfCnpj = u"11222333000181"_qs;
-    dados.nomeEmpresa = u"Cantina da Vila"_qs;
-    dados.aplicativo = AplicativoEnum::lojaTeste;
-    dados.detalhes = QVariantMap{{u"NomeDispositivo"_qs, u"Cozinha"_qs},
-                                 {u"IdPontoImpressao"_qs, u"1"_qs},
-                                 {u"NomeAplicativo"_qs, u"Tavrik"_qs}};
-    VinculacaoService service;
-    await([&]() -> QCoro::Task<> {
-        co_await service.saveOrUpdate(VinculacaoConclusaoHandler::criarVinculacao(dados));
-    }());
-    DatabaseLocal::closeForTests();
-    QDir::setCurrent(previous);
-}
-
 const QStringList marks{u"db version"_qs, u"Rota:"_qs, u"Pedidos carregados:"_qs};
 
 // Throws from inside whatever event delivers it.
@@ -122,7 +99,7 @@ private slots:
 
     void pairedDeviceGoesThroughSplashToTheBoard() {
         QTemporaryDir dir;
-        storePairing(dir.path());
+        storeSimulatedStorePairing(dir.path());
         RunningApp app(dir.path());
 
         QVERIFY2(app.waitFor(u"Pedidos carregados:"_qs), qPrintable(app.output()));

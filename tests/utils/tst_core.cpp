@@ -5,6 +5,7 @@
 #include "utils/core/error_handler.h"
 #include "utils/core/uuid_utils.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
@@ -20,6 +21,30 @@ private slots:
         QVERIFY(!error.stackTrace().isEmpty());
         QCOMPARE(errorText(std::make_exception_ptr(error)), error.toString());
         QCOMPARE(errorText(std::make_exception_ptr(std::runtime_error("x"))), u"x"_qs);
+    }
+
+    // One printed form for every failure, with a stack even when what was thrown carries none.
+    void printError_data() {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<int>("thrown");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("ours") << u"Pedidos"_qs << 0 << u"Pedidos: Exception: falhou"_qs;
+        QTest::newRow("std::exception, no context") << QString() << 1 << u"falhou"_qs;
+        QTest::newRow("anything else") << u"Pedidos"_qs << 2 << u"Pedidos: Erro desconhecido"_qs;
+    }
+    void printError() {
+        QFETCH(QString, context);
+        QFETCH(int, thrown);
+        QFETCH(QString, label);
+        const std::exception_ptr error =
+            thrown == 0   ? std::make_exception_ptr(AppException(u"falhou"_qs))
+            : thrown == 1 ? std::make_exception_ptr(std::runtime_error("falhou"))
+                          : std::make_exception_ptr(42);
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(u'^' + QRegularExpression::escape(label) + u"\n#0 .+"_qs,
+                               QRegularExpression::DotMatchesEverythingOption));
+        ::printError(context, error);
     }
 
     void fireAndForgetReportsFailures() {

@@ -17,6 +17,14 @@ static MaskedEdit backspaceAtEnd(CpfCnpjTextInputFormatter &formatter, const Mas
     return formatter.formatEditUpdate(edit.text, next, int(next.size()));
 }
 
+// One Delete or Backspace with the caret at `caret`, reported as a text field reports it: the text
+// and caret after the key, plus the caret before it.
+static MaskedEdit pressKey(CpfCnpjTextInputFormatter &formatter, const QString &text, int caret,
+                           Qt::Key key) {
+    const int removed = key == Qt::Key_Delete ? caret : caret - 1;
+    return formatter.formatEditUpdate(text, QString(text).remove(removed, 1), removed, caret);
+}
+
 class TstCpfCnpjFormatter : public QObject {
     Q_OBJECT
 private slots:
@@ -86,6 +94,68 @@ private slots:
         const MaskedEdit edit = formatter.formatEditUpdate(full.text, u"5299"_qs, 3);
         QCOMPARE(edit.text, u"529"_qs);
         QCOMPARE(edit.cursor, 2);
+    }
+
+    // Removing a separator alone would be undone by the mask: Backspace takes the digit before
+    // it, Delete the digit after it, and the caret stays on the same side of the separator.
+    void removingASeparatorRemovesADigit_data() {
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("mask");
+        const QString cpf = u"52998224725"_qs;     // 529.982.247-25
+        const QString cnpj = u"11222333000181"_qs; // 11.222.333/0001-81
+        const QString cpfMask = u"###.###.###-###"_qs;
+        const QString cnpjMask = u"##.###.###/####-##"_qs;
+        QTest::newRow("cpf, delete before the first dot")
+            << cpf << 3 << Qt::Key_Delete << u"529.822.472-5"_qs << 3 << cpfMask;
+        QTest::newRow("cpf, delete before the second dot")
+            << cpf << 7 << Qt::Key_Delete << u"529.982.472-5"_qs << 7 << cpfMask;
+        QTest::newRow("cpf, delete before the dash")
+            << cpf << 11 << Qt::Key_Delete << u"529.982.247-5"_qs << 11 << cpfMask;
+        QTest::newRow("cpf, backspace after the dash")
+            << cpf << 12 << Qt::Key_Backspace << u"529.982.242-5"_qs << 10 << cpfMask;
+        QTest::newRow("cnpj, delete before the first dot")
+            << cnpj << 2 << Qt::Key_Delete << u"11.223.330/0018-1"_qs << 2 << cnpjMask;
+        QTest::newRow("cnpj, delete before the slash")
+            << cnpj << 10 << Qt::Key_Delete << u"11.222.333/0018-1"_qs << 10 << cnpjMask;
+        QTest::newRow("cnpj, delete before the dash")
+            << cnpj << 15 << Qt::Key_Delete << u"11.222.333/0001-1"_qs << 15 << cnpjMask;
+        QTest::newRow("cnpj, backspace after the slash")
+            << cnpj << 11 << Qt::Key_Backspace << u"11.222.330/0018-1"_qs << 9 << cnpjMask;
+        QTest::newRow("twelve digits, delete before the slash goes back to cpf")
+            << u"112223330001"_qs << 10 << Qt::Key_Delete << u"112.223.330-01"_qs << 10 << cpfMask;
+        QTest::newRow("twelve digits, delete the last digit goes back to cpf")
+            << u"112223330001"_qs << 14 << Qt::Key_Delete << u"112.223.330-00"_qs << 14 << cpfMask;
+    }
+    void removingASeparatorRemovesADigit() {
+        QFETCH(QString, digits);
+        QFETCH(int, caret);
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, shown);
+        QFETCH(int, cursor);
+        QFETCH(QString, mask);
+        CpfCnpjTextInputFormatter formatter;
+        const MaskedEdit full = typeAll(formatter, digits);
+        const MaskedEdit edit = pressKey(formatter, full.text, caret, key);
+        QCOMPARE(edit.text, shown);
+        QCOMPARE(edit.cursor, cursor);
+        QCOMPARE(formatter.mask(), mask);
+    }
+
+    void qmlApplyTakesTheCaretBeforeTheEdit() {
+        CpfCnpjTextInputFormatter formatter;
+        formatter.apply(u"52998"_qs, 5); // 529.98
+        // Delete with the caret before the dot: same text and caret after it as Backspace after
+        // the dot, told apart only by the caret before it.
+        QVariantMap r = formatter.apply(u"52998"_qs, 3, 3);
+        QCOMPARE(r.value(u"text"_qs).toString(), u"529.8"_qs);
+        QCOMPARE(r.value(u"cursor"_qs).toInt(), 3);
+        r = formatter.apply(u"5298"_qs, 3, 4);
+        QCOMPARE(r.value(u"text"_qs).toString(), u"528"_qs);
+        QCOMPARE(r.value(u"cursor"_qs).toInt(), 2);
     }
 
     void qmlApplyRemembersPreviousText() {

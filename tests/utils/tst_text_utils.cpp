@@ -44,11 +44,35 @@ private slots:
         QCOMPARE(StringExtension::extractNumbers(value), digits);
     }
 
+    // A zero-width space goes between characters as the reader sees them, never inside one.
+    void useCorrectEllipsis_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("characters");
+        QTest::newRow("empty") << QString() << QStringList();
+        QTest::newRow("ascii") << u"ab"_qs << QStringList{u"a"_qs, u"b"_qs};
+        QTest::newRow("accented letters, precomposed")
+            << u"p\u00E3o"_qs << QStringList{u"p"_qs, u"\u00E3"_qs, u"o"_qs};
+        QTest::newRow("combining accent")
+            << u"cafe\u0301!"_qs << QStringList{u"c"_qs, u"a"_qs, u"f"_qs, u"e\u0301"_qs, u"!"_qs};
+        QTest::newRow("emoji outside the BMP")
+            << u"\U0001F355x"_qs << QStringList{u"\U0001F355"_qs, u"x"_qs};
+        QTest::newRow("skin tone modifier")
+            << u"\U0001F44D\U0001F3FD!"_qs << QStringList{u"\U0001F44D\U0001F3FD"_qs, u"!"_qs};
+        QTest::newRow("zwj family")
+            << u"a\U0001F468\u200D\U0001F469\u200D\U0001F467"_qs
+            << QStringList{u"a"_qs, u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_qs};
+        QTest::newRow("two flags")
+            << u"\U0001F1E7\U0001F1F7\U0001F1F5\U0001F1F9"_qs
+            << QStringList{u"\U0001F1E7\U0001F1F7"_qs, u"\U0001F1F5\U0001F1F9"_qs};
+        QTest::newRow("emoji presentation selector")
+            << u"\u2764\uFE0F"_qs << QStringList{u"\u2764\uFE0F"_qs};
+    }
     void useCorrectEllipsis() {
-        const QChar zw(0x200B);
-        QCOMPARE(StringExtension::useCorrectEllipsis(u"ab"_qs),
-                 QString(zw) + u'a' + zw + u'b' + zw);
-        QCOMPARE(StringExtension::useCorrectEllipsis(QString()), QString(zw));
+        QFETCH(QString, text);
+        QFETCH(QStringList, characters);
+        const QString zw(QChar(0x200B));
+        const QString expected = zw + characters.join(zw) + (characters.isEmpty() ? u""_qs : zw);
+        QCOMPARE(StringExtension::useCorrectEllipsis(text), expected);
     }
 
     void firstOrNull() {

@@ -1,5 +1,5 @@
+#include "app/modules/vinculacao/vinculacao_route_guard.h"
 #include "app/modules/vinculacao/vinculacao_service.h"
-#include "app/shared/guard/vinculacao_route_guard.h"
 #include "vinculacao_fixture.h"
 
 #include "../database/local_database_fixture.h"

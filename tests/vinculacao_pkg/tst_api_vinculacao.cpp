@@ -1,6 +1,5 @@
 #include "fake_clock.h"
-#include "pairing_fixture.h"
-#include "pairing_test_server.h"
+#include "pairing_service_fixture.h"
 #include "test_utils.h"
 #include "utils/core/error_handler.h"
 #include "vinculacao_pkg/api/api_vinculacao.h"
@@ -68,11 +67,7 @@ QJsonObject detalhesQuastel() {
 }
 
 // A client of our own pairing service, on a fake clock.
-struct Servico {
-    FakeClock clock;
-    QByteArray chave = PairingSettings::chaveAleatoria();
-    PairingTestServer server{chave};
-    PairingSettings settings{server.baseUrl(), chave};
+struct Servico : ServicoVinculacao {
     ApiVinculacao api;
     Recebido recebido;
 
@@ -166,6 +161,54 @@ private slots:
         QCOMPARE(f.server.conexoesAceitas(), 1);
     }
 
+    // One renewal at a time: it ends when the service answers, and a request made meanwhile
+    // sends nothing and ends with the same answer.
+    void renewalWaitsForItsAnswerAndIsShared() {
+        Servico f;
+        QVERIFY(f.conectar());
+        f.server.setResponderRenovacao(false);
+
+        const auto primeira = iniciar(vincular(f.api, f.recebido));
+        QVERIFY(f.server.esperarMensagens(1));
+        const auto segunda = iniciar(vincular(f.api, f.recebido));
+        f.clock.advance(ApiVinculacao::tempoRenovacao - 1ms);
+        QVERIFY(!primeira->concluido);
+        QVERIFY(!segunda->concluido);
+
+        const QString codigo = f.server.enviarNovoCodigo();
+        QTRY_VERIFY(primeira->concluido && segunda->concluido);
+        QCOMPARE(primeira->erro, QString());
+        QCOMPARE(segunda->erro, QString());
+        QCOMPARE(f.recebido.codigos.size(), 2);
+        QCOMPARE(f.recebido.codigos[1].codigo, codigo);
+        // The ping marks the end of what the device sent before it.
+        f.clock.advance(ApiVinculacao::intervaloPing);
+        QTRY_COMPARE(f.server.contar(kPing), 1);
+        QCOMPARE(f.server.mensagens(), QStringList({kRenovacao, kPing}));
+    }
+
+    // A renewal the service leaves unanswered fails after the time allowed for connecting, and
+    // closes the channel: no late answer can follow, and the next request connects again.
+    void unansweredRenewalClosesTheChannel() {
+        Servico f;
+        QVERIFY(f.conectar());
+        f.server.setResponderRenovacao(false);
+
+        const auto execucao = iniciar(vincular(f.api, f.recebido));
+        QVERIFY(f.server.esperarMensagens(1));
+        f.clock.advance(ApiVinculacao::tempoRenovacao - 1ms);
+        QVERIFY(!execucao->concluido);
+        f.clock.advance(1ms);
+
+        QTRY_VERIFY(execucao->concluido);
+        QCOMPARE(execucao->erro, QStringLiteral("Exception: Tempo de conexão excedido."));
+        QVERIFY(!f.api.temCanal());
+        QVERIFY(!f.api.pingAtivo());
+        QVERIFY(f.server.esperarFechamento());
+        await(vincular(f.api, f.recebido));
+        QCOMPARE(f.server.handshakes().size(), 2);
+    }
+
     void secondRequestWhileConnectingSharesTheConnection() {
         Servico f;
 
@@ -208,6 +251,22 @@ private slots:
         QTRY_COMPARE(f.clock.activeTimers(), 0);
         f.clock.advance(90s);
         QVERIFY(f.server.mensagens().isEmpty());
+    }
+
+    // The service may pair at once, before the request has seen the handshake end: nothing of
+    // the connection outlives the pairing.
+    void pairingRightAfterTheHandshake() {
+        Servico f;
+        f.server.setCodigoAoConectar(false);
+        connect(&f.server, &PairingTestServer::conectado, &f.server,
+                [&f] { f.server.enviarVinculacao(PairingTestServer::dadosVinculacao(2, {})); });
+
+        await(vincular(f.api, f.recebido));
+
+        QTRY_COMPARE(f.recebido.vinculacoes.size(), 1);
+        QVERIFY(!f.api.temCanal());
+        QVERIFY(!f.api.pingAtivo());
+        QTRY_COMPARE(f.clock.activeTimers(), 0);
     }
 
     void pairingWithoutServerOrDetails() {

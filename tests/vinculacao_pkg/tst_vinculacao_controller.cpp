@@ -1,7 +1,9 @@
 #include "fake_clock.h"
 #include "pairing_fixture.h"
+#include "pairing_service_fixture.h"
 #include "test_utils.h"
 #include "utils/core/error_handler.h"
+#include "vinculacao_pkg/api/api_vinculacao.h"
 #include "vinculacao_pkg/controllers/vinculacao_controller.h"
 
 #include <QCoroSignal>
@@ -31,8 +33,9 @@ public:
             onCodigo = std::move(codigo);
             onVinculacao = std::move(vinculacao);
         }
+        // Bounded, so a test that never releases cannot leave the request waiting for ever.
         if (segurar)
-            co_await qCoro(this, &FakeApi::liberado);
+            co_await qCoro(this, &FakeApi::liberado, 5s);
         if (!falha.isEmpty())
             throw AppException(falha);
     }
@@ -67,6 +70,23 @@ DadosAplicativo dadosDeExemplo() {
 }
 
 const QString kCpf = QStringLiteral("529.982.247-25");
+const QString kPing = QStringLiteral(R"({"evento":"ping"})");
+const QString kRenovacao = QStringLiteral(R"({"evento":"codigo-expirado"})");
+
+// The screen's state over the real protocol client and our own service.
+struct TelaVinculacao : ServicoVinculacao {
+    std::unique_ptr<VinculacaoController> controller = std::make_unique<VinculacaoController>();
+
+    // Step 2 showing the service's first code, valid for `validade` seconds. Renewals go
+    // unanswered until the test answers them.
+    bool abrir(int validade) {
+        server.setValidade(validade);
+        server.setResponderRenovacao(false);
+        await(controller->vincularAsync(kCpf));
+        return QTest::qWaitFor(
+            [this] { return controller->codigo() == QStringLiteral("codigo-1"); });
+    }
+};
 } // namespace
 
 // The pairing screen's state: validation of the document, the steps, the countdown that renews
@@ -233,6 +253,86 @@ private slots:
         clock.advance(1s);
 
         QCOMPARE(api->documentos.size(), 2);
+    }
+
+    // While the service is slow to answer, the emptied bar asks for nothing more; the answer's
+    // code brings the next renewal, once. A ping marks the end of what the device sent before it.
+    void renewalInFlightBlocksTheNext() {
+        static_assert(ApiVinculacao::tempoRenovacao > 15s, "the renewals below must not time out");
+        TelaVinculacao f;
+        QVERIFY(f.abrir(15));
+
+        f.clock.advance(30s); // the code expires halfway; the first ping goes at the end
+        QTRY_COMPARE(f.server.contar(kPing), 1);
+        QCOMPARE(f.server.contar(kRenovacao), 1);
+        QCOMPARE(f.controller->codigo(), QStringLiteral("codigo-1"));
+
+        f.server.enviarNovoCodigo(); // the answer, valid for another 15 seconds
+        QTRY_COMPARE(f.controller->codigo(), QStringLiteral("codigo-2"));
+        QTRY_VERIFY(!f.controller->loading());
+        f.clock.advance(30s);
+        QTRY_COMPARE(f.server.contar(kPing), 2);
+        QCOMPARE(f.server.contar(kRenovacao), 2);
+    }
+
+    void failedRenewalWaitsAndConnectsAgain_data() {
+        QTest::addColumn<bool>("semResposta");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("no answer") << true << "Exception: Tempo de conexão excedido.";
+        QTest::newRow("service closes the socket") << false << "Exception: Erro ao buscar código: ";
+    }
+    // A failed renewal is reported, not shown; the expired code stays, and the next try comes
+    // after the usual wait, on a new connection.
+    void failedRenewalWaitsAndConnectsAgain() {
+        QFETCH(bool, semResposta);
+        QFETCH(QString, mensagem);
+        TelaVinculacao f;
+        QVERIFY(f.abrir(15));
+        QSignalSpy reported(ErrorHandler::instance(), &ErrorHandler::errorReported);
+        QSignalSpy falhou(f.controller.get(), &VinculacaoController::falhou);
+        f.clock.advance(15s);
+        QVERIFY(f.server.esperarMensagens(1));
+
+        if (semResposta)
+            f.clock.advance(ApiVinculacao::tempoRenovacao);
+        else
+            f.server.fecharConexoes();
+
+        QTRY_COMPARE(reported.count(), 1);
+        const QString erro = reported[0][0].toString();
+        QVERIFY2(erro.startsWith(mensagem), qPrintable(erro));
+        QCOMPARE(falhou.count(), 0);
+        QVERIFY(f.server.esperarFechamento());
+        QCOMPARE(f.controller->etapa(), 2);
+        QCOMPARE(f.controller->codigo(), QStringLiteral("codigo-1"));
+        QVERIFY(!f.controller->loading());
+        QCOMPARE(f.controller->duracaoContagem(),
+                 int(VinculacaoController::esperaNovaTentativa.count()));
+
+        f.clock.advance(VinculacaoController::esperaNovaTentativa - 1ms);
+        QVERIFY(!f.controller->loading());
+        f.clock.advance(1ms);
+        QVERIFY(f.controller->loading());
+        QVERIFY(f.server.esperarHandshakes(2));
+        QTRY_COMPARE(f.controller->codigo(), QStringLiteral("codigo-2"));
+        QCOMPARE(f.server.contar(kRenovacao), 1);
+        QCOMPARE(reported.count(), 1);
+    }
+
+    // Leaving the screen while a renewal waits closes the connection at once and reports nothing.
+    void destroyedWhileRenewing() {
+        TelaVinculacao f;
+        QVERIFY(f.abrir(15));
+        QSignalSpy reported(ErrorHandler::instance(), &ErrorHandler::errorReported);
+        f.clock.advance(15s);
+        QVERIFY(f.server.esperarMensagens(1));
+
+        f.controller.reset();
+
+        QVERIFY(f.server.esperarFechamento());
+        f.clock.advance(ApiVinculacao::tempoRenovacao);
+        QTRY_COMPARE(f.clock.activeTimers(), 0);
+        QCOMPARE(reported.count(), 0);
     }
 
     void duration_data() {

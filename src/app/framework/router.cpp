@@ -3,8 +3,8 @@
 #include <QDebug>
 
 #include "utils/core/error_handler.h"
+#include "utils/core/life_guard.h"
 
-#include <QPointer>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
@@ -44,6 +44,10 @@ public:
 
     // Awaiting goes through a handle, since the awaitable may be copied on its way.
     struct Wait {
+        // Not an aggregate: g++ 12 destroys the members of an awaited braced aggregate twice,
+        // which released the result while the pusher still held it.
+        explicit Wait(std::shared_ptr<PushResult> result) : result(std::move(result)) {}
+
         std::shared_ptr<PushResult> result;
 
         bool await_ready() const noexcept { return result->m_value.has_value(); }
@@ -109,7 +113,7 @@ bool Router::pop(QVariant result) {
 
 QCoro::Task<bool> Router::go(QString target, QVariantMap arguments, Mode mode,
                              std::shared_ptr<PushResult> result) {
-    const QPointer<Router> self(this);
+    const LifeGuard alive(this);
     const quint64 generation = ++m_generation;
     QString path = resolve(target);
     bool redirected = false;
@@ -130,7 +134,7 @@ QCoro::Task<bool> Router::go(QString target, QVariantMap arguments, Mode mode,
                 ErrorHandler::instance()->report(std::current_exception(),
                                                  QStringLiteral("Guarda da rota %1").arg(path));
             }
-            if (!self || generation != m_generation)
+            if (!alive || generation != m_generation)
                 co_return false;
             if (!allowed) {
                 redirect = guard->redirectTo();
@@ -155,6 +159,22 @@ QCoro::Task<bool> Router::go(QString target, QVariantMap arguments, Mode mode,
 
 void Router::commit(const RouteMatch &match, const QVariantMap &arguments, Mode mode,
                     std::shared_ptr<PushResult> result) {
+    // Going, without new arguments, to a screen that lies beneath the top closes what was
+    // opened over it: the screen beneath is shown again as it was left, not built anew.
+    if (mode == Mode::Replace && arguments.isEmpty() && m_stack.size() > 1) {
+        const auto beneath =
+            std::find_if(m_stack.rbegin() + 1, m_stack.rend(),
+                         [&](const Entry &entry) { return entry.path == match.path; });
+        if (beneath != m_stack.rend()) {
+            const auto keep = beneath.base();
+            std::vector<Entry> removed(std::make_move_iterator(keep),
+                                       std::make_move_iterator(m_stack.end()));
+            m_stack.erase(keep, m_stack.end());
+            settle(std::move(removed), QVariant());
+            return;
+        }
+    }
+
     const std::vector<std::size_t> pageSteps = match.pages();
     const Entry *top = m_stack.empty() ? nullptr : &m_stack.back();
 

@@ -39,6 +39,8 @@ public:
     // with target stay (HomePage when going from /home/pedido/ to /home/configuracao/), except that
     // navigating to the very page shown builds it again, with the arguments given. Throws
     // AppException for a path no route answers, a missing required argument or a failed singleton.
+    // A target that an entry beneath the top shows, given without arguments, closes the entries
+    // above that one instead: what was opened over a screen goes back to it.
     QCoro::Task<> navigate(QString target, QVariantMap arguments = {});
     // Shows target above what is shown; completes with pop()'s result when it leaves the stack
     // (an invalid QVariant when a navigate removed it, a guard redirected it, or it never landed).

@@ -58,3 +58,9 @@ QString errorStackTrace(const std::exception_ptr &error) {
         return {};
     }
 }
+
+QString stackOf(const std::exception_ptr &error, int skipFrames) {
+    const QString stack = errorStackTrace(error);
+    // Skips captureStackTrace and this function.
+    return stack.isEmpty() ? captureStackTrace(2 + skipFrames) : stack;
+}

@@ -34,3 +34,6 @@ QString captureStackTrace(int skipFrames = 1);
 // Text form and stack of whatever was thrown: ours, a std::exception, or anything else.
 QString errorText(const std::exception_ptr &error);
 QString errorStackTrace(const std::exception_ptr &error);
+// The stack where `error` was raised or, when it carries none (not one of ours), the current stack
+// from the caller of stackOf on, less `skipFrames` more frames: the nearest we know to the cause.
+QString stackOf(const std::exception_ptr &error, int skipFrames = 0);

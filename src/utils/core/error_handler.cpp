@@ -10,16 +10,21 @@ ErrorHandler *ErrorHandler::instance() {
 }
 
 void ErrorHandler::report(const std::exception_ptr &error, const QString &context) {
-    QString stack = errorStackTrace(error);
-    if (stack.isEmpty())
-        stack = captureStackTrace(2);
-    report(errorText(error), stack, context);
+    report(errorText(error), stackOf(error, 1), context);
 }
 
 void ErrorHandler::report(const QString &text, const QString &stackTrace, const QString &context) {
-    const QString label = context.isEmpty() ? text : context + QStringLiteral(": ") + text;
-    qWarning().noquote() << label << '\n' << stackTrace;
+    printError(context, text, stackTrace);
     emit errorReported(text, stackTrace, context);
+}
+
+void printError(const QString &context, const std::exception_ptr &error) {
+    printError(context, errorText(error), stackOf(error, 1));
+}
+
+void printError(const QString &context, const QString &text, const QString &stackTrace) {
+    const QString label = context.isEmpty() ? text : context + QStringLiteral(": ") + text;
+    qWarning().noquote() << label + u'\n' + stackTrace;
 }
 
 namespace {

@@ -20,5 +20,10 @@ signals:
     void errorReported(const QString &text, const QString &stackTrace, const QString &context);
 };
 
+// The one printed form of a failure, as one warning: "<context>: <text>" (the text alone without a
+// context), then the stack where it was raised (see stackOf) on the lines below.
+void printError(const QString &context, const std::exception_ptr &error);
+void printError(const QString &context, const QString &text, const QString &stackTrace);
+
 // Starts a task nobody awaits; any failure goes to the error handler instead of vanishing.
 void fireAndForget(QCoro::Task<> task, QString context = {});

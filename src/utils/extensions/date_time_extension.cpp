@@ -9,6 +9,30 @@
 #include <QTimeZone>
 #include <cmath>
 
+namespace {
+// The instant a wall-clock time names in the local zone. Qt 6.4 gives an invalid date-time for a
+// time the clocks skip and picks either occurrence of a time they repeat, depending on the zone, so
+// the offsets in force around it are tried one by one: a skipped time moves forward by the length
+// of the gap (02:30 on a day that jumps from 02:00 to 03:00 reads as 03:30) and a repeated time is
+// its first occurrence, still on the offset in force before the change.
+QDateTime localWallClock(const QDate &date, const QTime &time) {
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const auto offsetAt = [](qint64 msecs) {
+        return QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime).offsetFromUtc();
+    };
+    // No zone changes its offset twice within two days, nor by a day or more.
+    constexpr qint64 day = 24LL * 60 * 60 * 1000;
+    const int before = offsetAt(wall - day);
+    const int after = offsetAt(wall + day);
+    for (const int offset : {before, after}) {
+        const qint64 instant = wall - offset * 1000LL;
+        if (offsetAt(instant) == offset)
+            return QDateTime::fromMSecsSinceEpoch(instant, Qt::LocalTime);
+    }
+    return QDateTime::fromMSecsSinceEpoch(wall - before * 1000LL, Qt::LocalTime);
+}
+} // namespace
+
 std::chrono::milliseconds DateTimeExtension::elapsedTime(const QDateTime &dateTime) {
     return std::chrono::milliseconds(dateTime.msecsTo(Clock::instance()->now()));
 }
@@ -55,20 +79,24 @@ QDateTime DateTimeUtils::parseIso8601(const QString &text) {
     if (!date.isValid() || hour > 24 || minute > 59 || second > 59)
         return fail();
 
+    // Hour 24 and a fraction rounded up to 1000 ms carry into the next day or second.
+    constexpr qint64 msecsPerDay = 24LL * 60 * 60 * 1000;
+    const qint64 msecs = ((hour * 60LL + minute) * 60 + second) * 1000 + msec;
+    const QDate day = date.addDays(msecs / msecsPerDay);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(msecs % msecsPerDay));
+
     QDateTime result;
     const QString zone = m.captured(8).trimmed();
     if (zone.isEmpty()) {
-        result = QDateTime(date, QTime(0, 0), Qt::LocalTime);
+        result = localWallClock(day, time);
     } else if (zone.compare(u"z", Qt::CaseInsensitive) == 0) {
-        result = QDateTime(date, QTime(0, 0), Qt::UTC);
+        result = QDateTime(day, time, Qt::UTC).toLocalTime();
     } else {
         const int sign = m.captured(9) == u"-" ? -1 : 1;
         const int offsetMinutes = m.captured(10).toInt() * 60 + m.captured(11).toInt();
-        result = QDateTime(date, QTime(0, 0), Qt::OffsetFromUTC, sign * offsetMinutes * 60);
+        result = QDateTime(day, time, Qt::OffsetFromUTC, sign * offsetMinutes * 60).toLocalTime();
     }
-    // Adding the time as an offset lets 24:00 and a rounded-up 999.9 ms roll over correctly.
-    result = result.addMSecs(((hour * 60LL + minute) * 60 + second) * 1000 + msec);
     if (!result.isValid())
         return fail();
-    return result.toLocalTime();
+    return result;
 }

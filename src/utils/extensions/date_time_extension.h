@@ -16,7 +16,9 @@ QString formattedOnlyShortDate(const QDateTime &dateTime);
 
 namespace DateTimeUtils {
 // Absent for absent or blank text; otherwise an ISO 8601 date-time in local time. Text that is not
-// ISO 8601 throws AppException.
+// ISO 8601 throws AppException. Text without a zone is a wall-clock time in the local zone: a time
+// skipped when the clocks go forward moves forward by the gap, a time that happens twice when they
+// go back is its first occurrence. Text with "Z" or an offset is that instant.
 std::optional<QDateTime> parseIfNotNull(const std::optional<QString> &text);
 // ISO 8601 parsing as above, for non-blank text.
 QDateTime parseIso8601(const QString &text);

@@ -51,27 +51,34 @@ MaskedEdit CpfCnpjTextInputFormatter::applyMask(const QString &digits,
 }
 
 MaskedEdit CpfCnpjTextInputFormatter::formatEditUpdate(const QString &oldText,
-                                                       const QString &newText, int cursor) {
+                                                       const QString &newText, int cursor,
+                                                       int cursorBefore) {
     cursor = qBound(0, cursor, int(newText.size()));
     QString digits = StringExtension::extractNumbers(newText);
     int digitsBeforeCursor = countDigits(QStringView(newText).left(cursor));
 
-    // Backspace over a separator would be undone by re-applying the mask; take the digit before it
-    // instead, as the user meant.
-    const bool deletedOneSeparator = newText.size() + 1 == oldText.size() &&
+    // A separator removed alone would be put back by the mask; take the digit beside it instead.
+    // Delete and Backspace leave the same text and caret, so only the caret before the edit tells
+    // which side the user meant.
+    const bool removedOneSeparator = newText.size() + 1 == oldText.size() &&
                                      cursor < oldText.size() && !isDigit(oldText.at(cursor)) &&
                                      QString(oldText).remove(cursor, 1) == newText;
-    if (deletedOneSeparator && digitsBeforeCursor > 0) {
-        digits.remove(digitsBeforeCursor - 1, 1);
-        --digitsBeforeCursor;
+    if (removedOneSeparator) {
+        if (cursorBefore == cursor) {
+            if (digitsBeforeCursor < digits.size())
+                digits.remove(digitsBeforeCursor, 1);
+        } else if (digitsBeforeCursor > 0) {
+            digits.remove(digitsBeforeCursor - 1, 1);
+            --digitsBeforeCursor;
+        }
     }
 
     selectMask(digits);
     return applyMask(digits, digitsBeforeCursor);
 }
 
-QVariantMap CpfCnpjTextInputFormatter::apply(const QString &newText, int cursor) {
-    const MaskedEdit edit = formatEditUpdate(m_lastText, newText, cursor);
+QVariantMap CpfCnpjTextInputFormatter::apply(const QString &newText, int cursor, int cursorBefore) {
+    const MaskedEdit edit = formatEditUpdate(m_lastText, newText, cursor, cursorBefore);
     m_lastText = edit.text;
     return {{QStringLiteral("text"), edit.text}, {QStringLiteral("cursor"), edit.cursor}};
 }

@@ -15,8 +15,9 @@ struct MaskedEdit {
 // a twelfth digit can be typed; it switches the field to the CNPJ layout, and deleting it switches
 // back. Separators appear only once a digit follows them.
 //
-// QML: `onTextEdited: { const r = formatter.apply(text, cursorPosition); text = r.text;
-// cursorPosition = r.cursor }`.
+// QML: the field tracks its caret (`onCursorPositionChanged: caretBefore = cursorPosition`, which
+// Qt signals after textEdited) and passes it: `onTextEdited: { const r = formatter.apply(text,
+// cursorPosition, caretBefore); text = r.text; cursorPosition = r.cursor }`.
 class CpfCnpjTextInputFormatter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -30,11 +31,14 @@ public:
 
     QString mask() const { return m_mask; }
 
-    // One edit: the text before and after it, and the caret after it.
-    MaskedEdit formatEditUpdate(const QString &oldText, const QString &newText, int cursor);
+    // One edit: the text before and after it, the caret after it and, when known, the caret
+    // before it (-1 when not). A separator removed alone takes a digit with it, as the user meant:
+    // the one after it when the caret did not move (Delete), else the one before it (Backspace).
+    MaskedEdit formatEditUpdate(const QString &oldText, const QString &newText, int cursor,
+                                int cursorBefore = -1);
 
     // The same, taking the previous text from the last result this formatter gave.
-    Q_INVOKABLE QVariantMap apply(const QString &newText, int cursor);
+    Q_INVOKABLE QVariantMap apply(const QString &newText, int cursor, int cursorBefore = -1);
     // Applies the mask in force to any text (e.g. a value set by the program).
     Q_INVOKABLE QString format(const QString &text);
 

@@ -59,14 +59,22 @@ QJsonObject dataDe(const QJsonObject &mensagem) {
 }
 } // namespace
 
-// The outcome of one opening handshake: ready, failed, timed out, or the channel destroyed.
-class AberturaCanal : public QObject {
+// One wait on the channel, bounded by the clock: the opening handshake, or the service's answer to
+// a renewal. It ends ready, failed (the channel's error or close), timed out, or ended with the
+// channel's destruction.
+class EsperaCanal : public QObject {
     Q_OBJECT
 public:
+    enum class Tipo { Abertura, Renovacao };
     enum class Resultado { Pendente, Pronto, Falha, TempoExcedido, Encerrada };
 
-    explicit AberturaCanal(QWebSocket *canal) {
-        connect(canal, &QWebSocket::connected, this, [this] { concluir(Resultado::Pronto); });
+    EsperaCanal(QWebSocket *canal, Tipo tipo) : m_tipo(tipo) {
+        if (tipo == Tipo::Abertura) {
+            connect(canal, &QWebSocket::connected, this, [this] { concluir(Resultado::Pronto); });
+            connect(canal, &QWebSocket::bytesWritten, this, [this] { m_handshakeEnviado = true; });
+        } else {
+            m_handshakeEnviado = true;
+        }
         connect(canal, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
                 [this, canal](QAbstractSocket::SocketError erro) {
                     // A refusal after the handshake went out is the service's answer, not a
@@ -77,21 +85,25 @@ public:
                     m_descricao = descricaoDe(canal->errorString());
                     concluir(Resultado::Falha);
                 });
-        connect(canal, &QWebSocket::bytesWritten, this, [this] { m_handshakeEnviado = true; });
-        // Closed before the handshake ended, without an error of its own.
+        // Closed before the handshake ended or the answer came, without an error of its own.
         connect(canal, &QWebSocket::disconnected, this, [this, canal] {
-            m_descricao = descricaoDe(canal->errorString());
+            m_descricao = canal->error() == QAbstractSocket::UnknownSocketError
+                              ? QStringLiteral("a conexão foi fechada.")
+                              : descricaoDe(canal->errorString());
             concluir(Resultado::Falha);
         });
         connect(canal, &QObject::destroyed, this, [this] { concluir(Resultado::Encerrada); });
-        m_prazo = Clock::instance()->every(ApiVinculacao::tempoConexao);
+        m_prazo = Clock::instance()->every(tipo == Tipo::Abertura ? ApiVinculacao::tempoConexao
+                                                                  : ApiVinculacao::tempoRenovacao);
         connect(m_prazo.get(), &ClockTicker::tick, this,
                 [this] { concluir(Resultado::TempoExcedido); });
     }
 
     bool pendente() const { return m_resultado == Resultado::Pendente; }
+    // The service answered the renewal.
+    void responder() { concluir(Resultado::Pronto); }
 
-    // Returns when the channel is ready; throws the failure otherwise.
+    // Returns when the channel is ready or the renewal answered; throws the failure otherwise.
     void verificar() const {
         switch (m_resultado) {
         case Resultado::Pronto:
@@ -104,7 +116,9 @@ public:
         case Resultado::Encerrada:
             break;
         }
-        throw AppException(QStringLiteral("Conexão encerrada antes de ficar pronta."));
+        throw AppException(m_tipo == Tipo::Abertura
+                               ? QStringLiteral("Conexão encerrada antes de ficar pronta.")
+                               : QStringLiteral("Conexão encerrada antes da resposta."));
     }
 
 signals:
@@ -119,6 +133,7 @@ private:
         emit concluida();
     }
 
+    Tipo m_tipo;
     Resultado m_resultado = Resultado::Pendente;
     QAbstractSocket::SocketError m_erro = QAbstractSocket::UnknownSocketError;
     QString m_descricao;
@@ -145,9 +160,12 @@ QCoro::Task<> ApiVinculacao::vincular(OnCodigo onCodigo, OnVinculacao onVinculac
     try {
         if (m_abertura) {
             // Another call is connecting: the code that follows answers this one too.
-            co_await aguardarAbertura(m_abertura);
+            co_await aguardar(m_abertura);
+        } else if (m_renovacao) {
+            // A renewal is out: its answer serves this call too.
+            co_await aguardar(m_renovacao);
         } else if (m_canal && m_canal->state() == QAbstractSocket::ConnectedState) {
-            enviar(kCodigoExpirado);
+            co_await renovarCodigo();
         } else {
             // No channel, or the service closed it: a new connection brings a new code.
             fecharWebSocket();
@@ -183,12 +201,19 @@ QCoro::Task<> ApiVinculacao::conectarWebSocket(OnCodigo onCodigo, OnVinculacao o
     m_onVinculacao = std::move(onVinculacao);
     connect(canal, &QWebSocket::textMessageReceived, this, &ApiVinculacao::receberMensagem);
 
-    const std::unique_ptr<AberturaCanal, DeleteLater> abertura(new AberturaCanal(canal));
+    const QPointer<ApiVinculacao> self(this);
+    const std::unique_ptr<EsperaCanal, DeleteLater> abertura(
+        new EsperaCanal(canal, EsperaCanal::Tipo::Abertura));
     m_abertura = abertura.get();
     canal->open(request);
-    co_await aguardarAbertura(m_abertura);
+    co_await aguardar(m_abertura);
+    // Resumed from the event loop, some time after the channel was ready: this object may be gone
+    // by now, or done with the channel already (a pairing can follow the handshake at once).
+    if (!self)
+        throw AppException(QStringLiteral("Conexão encerrada antes de ficar pronta."));
+    if (m_canal != canal)
+        co_return;
 
-    // Ready: this object and the channel are alive, or verificar() would have thrown.
     m_abertura = nullptr;
     // Once listening, a channel the service closes is forgotten; the next request reconnects.
     connect(canal, &QWebSocket::disconnected, this, [this, canal] {
@@ -199,17 +224,29 @@ QCoro::Task<> ApiVinculacao::conectarWebSocket(OnCodigo onCodigo, OnVinculacao o
     connect(m_ping.get(), &ClockTicker::tick, this, &ApiVinculacao::enviarPing);
 }
 
-QCoro::Task<> ApiVinculacao::aguardarAbertura(QPointer<AberturaCanal> abertura) {
-    if (abertura->pendente())
-        co_await qCoro(abertura.data(), &AberturaCanal::concluida);
-    if (!abertura)
-        throw AppException(QStringLiteral("Conexão encerrada antes de ficar pronta."));
-    abertura->verificar();
+QCoro::Task<> ApiVinculacao::renovarCodigo() {
+    const std::unique_ptr<EsperaCanal, DeleteLater> renovacao(
+        new EsperaCanal(m_canal, EsperaCanal::Tipo::Renovacao));
+    m_renovacao = renovacao.get();
+    enviar(kCodigoExpirado);
+    co_await aguardar(m_renovacao);
+}
+
+// Touches only `espera`: this object may be gone when it resumes. Bounded by the wait's own
+// deadline on the clock, if nothing else ends it.
+QCoro::Task<> ApiVinculacao::aguardar(QPointer<EsperaCanal> espera) {
+    if (espera && espera->pendente())
+        co_await qCoro(espera.data(), &EsperaCanal::concluida);
+    if (!espera)
+        throw AppException(QStringLiteral("Conexão encerrada antes da resposta."));
+    espera->verificar();
 }
 
 void ApiVinculacao::fecharWebSocket() {
     m_ping.reset();
+    // Waits still pending end with the channel (closed, destroyed) or their deadline.
     m_abertura = nullptr;
+    m_renovacao = nullptr;
     QWebSocket *canal = std::exchange(m_canal, nullptr);
     if (!canal)
         return;
@@ -258,11 +295,17 @@ void ApiVinculacao::receberMensagem(const QString &mensagem) {
         const QString evento = objeto.value(QStringLiteral("evento")).toString();
         if (evento == QStringLiteral("codigo")) {
             const Vinculacao vinculacao = Vinculacao::fromMap(dataDe(objeto));
+            // Any code answers a pending renewal, also the one a new connection brings.
+            if (const QPointer<EsperaCanal> renovacao = std::exchange(m_renovacao, nullptr))
+                renovacao->responder();
             if (const OnCodigo onCodigo = m_onCodigo)
                 onCodigo(vinculacao);
         } else if (evento == QStringLiteral("vinculacao")) {
             const DadosAplicativo dados = DadosAplicativo::fromMap(dataDe(objeto));
             const OnVinculacao onVinculacao = m_onVinculacao;
+            // The pairing is the service's answer too: a renewal waiting for it is over.
+            if (const QPointer<EsperaCanal> renovacao = std::exchange(m_renovacao, nullptr))
+                renovacao->responder();
             // Done with the service; the caller's work on the pairing goes on without it.
             fecharWebSocket();
             if (onVinculacao)

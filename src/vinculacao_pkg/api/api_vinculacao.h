@@ -7,19 +7,23 @@
 #include <chrono>
 #include <memory>
 
-class AberturaCanal;
+class EsperaCanal;
 class ClockTicker;
 class QWebSocket;
 
 // The pairing service over a WebSocket: "/api/v1/gerar-codigo/<digits>?aplicativo=<n>" on the
 // configured address, with the access key in the "Chave" header. Codes and the pairing arrive as
-// JSON text messages; while connected a ping goes out every 30 seconds. The configured test
-// company pairs at once, without any connection.
+// JSON text messages; while connected a ping goes out every 30 seconds. One renewal at a time is
+// out: it waits for the service's next code, and a service that stays silent gets its channel
+// closed, so the next request connects again. The configured test company pairs at once, without
+// any connection.
 class ApiVinculacao : public QObject, public IApiVinculacao {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds tempoConexao{20};
     static constexpr std::chrono::seconds intervaloPing{30};
+    // How long a renewal waits for the service's code before the channel is given up.
+    static constexpr std::chrono::seconds tempoRenovacao{20};
 
     explicit ApiVinculacao(QObject *parent = nullptr);
     ~ApiVinculacao() override;
@@ -34,7 +38,8 @@ public:
 private:
     QCoro::Task<> conectarWebSocket(OnCodigo onCodigo, OnVinculacao onVinculacao, QString digitos,
                                     AplicativoVinculadoEnum::Valor aplicativo);
-    QCoro::Task<> aguardarAbertura(QPointer<AberturaCanal> abertura);
+    QCoro::Task<> renovarCodigo();
+    QCoro::Task<> aguardar(QPointer<EsperaCanal> espera);
     void fecharWebSocket();
     void enviar(const QByteArray &mensagem);
     void enviarPing();
@@ -42,7 +47,9 @@ private:
     static void vinculacaoTeste(const OnCodigo &onCodigo, const OnVinculacao &onVinculacao);
 
     QWebSocket *m_canal = nullptr;
-    QPointer<AberturaCanal> m_abertura;
+    QPointer<EsperaCanal> m_abertura;
+    // The renewal sent and not yet answered.
+    QPointer<EsperaCanal> m_renovacao;
     std::unique_ptr<ClockTicker> m_ping;
     OnCodigo m_onCodigo;
     OnVinculacao m_onVinculacao;

@@ -18,8 +18,9 @@ public:
 
     // The first call connects and completes once the service listens; `onCodigo` then receives
     // every code and `onVinculacao` the pairing, once. A call while connected asks for a new code
-    // and completes when the request is sent. `cpfCnpj` may carry mask characters. Fails with an
-    // AppException whose message is meant for the user.
+    // and completes when the service answers; calls made meanwhile wait for the same answer
+    // instead of asking again. `cpfCnpj` may carry mask characters. Fails with an AppException
+    // whose message is meant for the user, also when the service does not answer in time.
     virtual QCoro::Task<> vincular(OnCodigo onCodigo, OnVinculacao onVinculacao, QString cpfCnpj,
                                    AplicativoVinculadoEnum::Valor aplicativo) = 0;
 };

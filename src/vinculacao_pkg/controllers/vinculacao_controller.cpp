@@ -54,7 +54,6 @@ QCoro::Task<> VinculacaoController::gerarCodigo() {
     if (m_loading)
         co_return;
     const std::weak_ptr<int> vida = m_vida;
-    const std::shared_ptr<IApiVinculacao> api = m_api;
     m_loading = true;
     auto onCodigo = [this, vida](const Vinculacao &vinculacao) {
         if (!vida.expired())
@@ -65,7 +64,9 @@ QCoro::Task<> VinculacaoController::gerarCodigo() {
             receberVinculacao(dados);
     };
     try {
-        co_await api->vincular(onCodigo, onVinculacao, m_cpfCnpj, m_aplicativo);
+        // Not kept alive here: when the screen goes, the client goes with it, closing the
+        // connection and ending this wait.
+        co_await m_api->vincular(onCodigo, onVinculacao, m_cpfCnpj, m_aplicativo);
     } catch (...) {
         if (!vida.expired())
             m_loading = false;
@@ -78,9 +79,10 @@ QCoro::Task<> VinculacaoController::gerarCodigo() {
         m_etapa = 2;
         m_loading = false;
     }
-    // A code that came during the request already started its countdown; otherwise this one
-    // renews if no code arrives in time.
-    iniciarContagem(std::chrono::seconds(duration()));
+    // A renewal's answer has already started its code's countdown. After connecting, the bar
+    // starts here: the code's, or the minimum (then a renewal) when none came yet.
+    if (!m_ticker)
+        iniciarContagem(std::chrono::seconds(duration()));
 }
 
 void VinculacaoController::vincular(const QString &documento) {
@@ -158,8 +160,11 @@ QCoro::Task<> VinculacaoController::renovar() {
     try {
         co_await gerarCodigo();
     } catch (...) {
+        // Ended by the screen going away: nobody is left to tell.
+        if (vida.expired())
+            co_return;
         // Keep the expired code on screen and try again shortly; the failure is only reported.
-        if (!vida.expired() && m_etapa == 2)
+        if (m_etapa == 2)
             iniciarContagem(esperaNovaTentativa);
         throw;
     }

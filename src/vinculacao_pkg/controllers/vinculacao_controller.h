@@ -76,7 +76,8 @@ public:
     static std::optional<QString> validarDocumento(const QString &documento);
 
     // Asks the service for a code (connects the first time, renews afterwards) and shows step 2.
-    // Does nothing while a request runs. Failures propagate.
+    // Does nothing while a request runs: a renewal runs until the service answers, so only one is
+    // ever out. Failures propagate.
     QCoro::Task<> gerarCodigo();
 
     // The "Vincular" command (button and Enter): on step 1, validates and saves the document,

@@ -207,8 +207,13 @@ FocusScope {
                                               : Qt.rgba(0, 0, 0, 0.38)
                             }
 
+                            // Where the caret stood before the key: Delete leaves it in place,
+                            // Backspace moves it, and only that tells them apart.
+                            property int caretAntes: 0
+                            onCursorPositionChanged: caretAntes = cursorPosition
+
                             onTextEdited: {
-                                const masked = formatter.apply(text, cursorPosition)
+                                const masked = formatter.apply(text, cursorPosition, caretAntes)
                                 text = masked.text
                                 cursorPosition = masked.cursor
                             }

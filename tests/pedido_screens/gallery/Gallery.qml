@@ -54,10 +54,10 @@ ApplicationWindow {
     Component.onCompleted: {
         for (let i = 0; i < exemplos.length; ++i)
             Fixtures.controlador.adicionar(exemplos[i])
-        AppController.setStatusConexao(0) // conectado
+        Fixtures.controlador.statusConexao = 0 // conectado
         if (show === "erro") {
             Fixtures.controlador.error = "Exception: Tempo de conexão excedido."
-            AppController.setStatusConexao(1) // desconectado
+            Fixtures.controlador.statusConexao = 1 // desconectado
         } else if (show === "carregando") {
             Fixtures.controlador.loading = true
         } else if (show === "gaveta") {

@@ -44,7 +44,7 @@ Item {
             const pedido = controlador.adicionar(dados)
             const card = createTemporaryObject(cardComponent, raiz, {
                 pedido: pedido,
-                statusChangeCallback: function (p, s) { return controlador.alterarStatusProducao(p, s) }
+                statusChangeCallback: function (p, s) { return controlador.alterarStatusProducaoFromQml(p, s) }
             })
             verify(card)
             return card
@@ -126,7 +126,7 @@ Item {
             Fixtures.controlador.falha = "Você precisa estar conectado para realizar esta ação."
             mouseClick(botao(card, "botaoAvancar"))
             tryCompare(raiz, "quantidadeErros", 1)
-            compare(raiz.erros[0], "Exception: Você precisa estar conectado para realizar esta ação.")
+            compare(raiz.erros[0], "Você precisa estar conectado para realizar esta ação.")
             verify(card.pedido.aguardando)
             verify(!botao(card, "botaoAvancar").bloqueado)
             compare(botao(card, "botaoAvancar").text, "Preparar")
@@ -137,7 +137,7 @@ Item {
             card.statusChangeCallback = function () { throw new Error("Exception: Falhou") }
             mouseClick(botao(card, "botaoAvancar"))
             tryCompare(raiz, "quantidadeErros", 1)
-            compare(raiz.erros[0], "Exception: Falhou")
+            compare(raiz.erros[0], "Falhou")
         }
 
         function test_observacao_do_pedido_data() {

@@ -42,7 +42,7 @@ Item {
             const pedido = controlador.adicionar({ itens: [item] })
             const dialogo = createTemporaryObject(dialogoComponent, raiz, {
                 item: pedido.itensAguardando.get(0).clone(),
-                itemStatusChangeCallback: function (i, s) { return controlador.alterarStatusItem(i, s) }
+                itemStatusChangeCallback: function (i, s) { return controlador.alterarStatusItemFromQml(i, s) }
             })
             dialogo.open()
             tryCompare(dialogo, "opened", true)
@@ -108,7 +108,7 @@ Item {
             Fixtures.controlador.falha = "Sem conexão"
             mouseClick(findChild(dialogo.acao, "botaoFinalizarItem"))
             tryCompare(raiz, "quantidadeErros", 1)
-            compare(raiz.erros[0], "Exception: Sem conexão")
+            compare(raiz.erros[0], "Sem conexão")
             verify(dialogo.opened)
             verify(!dialogo.item.finalizado)
             const finalizar = findChild(dialogo.acao, "botaoFinalizarItem")

@@ -9,6 +9,16 @@ Item {
     width: 1000
     height: 900
 
+    property var erros: []
+
+    Connections {
+        target: DialogService
+        function onRequested(request) {
+            raiz.erros = raiz.erros.concat([request.message])
+            request.finish(false)
+        }
+    }
+
     Component {
         id: itensComponent
         ItensWidget {
@@ -32,6 +42,7 @@ Item {
 
         function init() {
             Fixtures.reiniciar()
+            raiz.erros = []
         }
 
         // A dialog left open by a failed test would take the next test's clicks.
@@ -73,7 +84,7 @@ Item {
             const pedido = controlador.adicionar(dados)
             const lista = createTemporaryObject(itensComponent, raiz, {
                 pedido: pedido,
-                itemStatusChangeCallback: function (i, s) { return controlador.alterarStatusItem(i, s) },
+                itemStatusChangeCallback: function (i, s) { return controlador.alterarStatusItemFromQml(i, s) },
                 itemStatusUpdateCallback: function (i, s) { controlador.atualizarStatusItem(i, s) }
             })
             verify(lista)
@@ -218,6 +229,41 @@ Item {
             tryCompare(dialogo.item, "finalizado", true)
             mouseClick(findChild(dialogo, "botaoFechar"))
             tryCompare(Fixtures.controlador.atualizacoesItens, "length", 1)
+        }
+
+        // Closing the dialog while its write runs loses nothing: the write ends on its own and the
+        // row gets its outcome.
+        function test_fechar_durante_a_escrita_aplica_o_resultado() {
+            const lista = criarLista({ itens: [{ descricao: "Pão", status: 1 }] })
+            const controlador = Fixtures.controlador
+            const dialogo = abrirDetalhes(lista)
+            controlador.segurar = true
+            mouseClick(findChild(dialogo, "botaoFinalizarItem"))
+            tryCompare(controlador.escritasItens, "length", 1)
+            mouseClick(findChild(dialogo, "botaoFechar"))
+            tryCompare(dialogo, "opened", false)
+            wait(300)
+            compare(controlador.atualizacoesItens.length, 0)
+
+            controlador.liberar()
+            tryCompare(controlador.atualizacoesItens, "length", 1)
+            compare(controlador.atualizacoesItens[0].status, StatusPedidoEnum.finalizado.value)
+            compare(raiz.erros, [])
+            compare(lista.dialogoAberto, null)
+        }
+
+        function test_fechar_durante_uma_escrita_que_falha_mostra_a_falha() {
+            const lista = criarLista({ itens: [{ descricao: "Pão", status: 1 }] })
+            const controlador = Fixtures.controlador
+            const dialogo = abrirDetalhes(lista)
+            controlador.segurar = true
+            controlador.falha = "Sem conexão"
+            mouseClick(findChild(dialogo, "botaoFinalizarItem"))
+            mouseClick(findChild(dialogo, "botaoFechar"))
+            controlador.liberar()
+            tryCompare(raiz, "erros", ["Sem conexão"])
+            tryCompare(controlador.atualizacoesItens, "length", 1)
+            compare(controlador.atualizacoesItens[0].status, StatusPedidoEnum.emAndamento.value)
         }
 
         function test_fechar_sem_alterar_aplica_o_mesmo_status() {

@@ -42,7 +42,7 @@ Item {
             raiz.quantidadeErros = 0
             Fixtures.reiniciar()
             AppController.setDrawerOpened(false)
-            AppController.setStatusConexao(0) // conectado
+            Fixtures.controlador.statusConexao = 0 // conectado
         }
 
         function criarPagina() {
@@ -176,12 +176,12 @@ Item {
             tryCompare(controlador, "cargas", 1)
             // An error on screen is not enough.
             verify(!visivel(pagina, "botaoAtualizar"))
-            AppController.setStatusConexao(1) // desconectado
+            controlador.statusConexao = 1 // desconectado
             verify(visivel(pagina, "botaoAtualizar"))
             compare(findChild(pagina, "statusConexao").text, "Desconectado")
             mouseClick(findChild(pagina, "botaoAtualizar"))
             compare(controlador.cargas, 2)
-            AppController.setStatusConexao(2) // conectando
+            controlador.statusConexao = 2 // conectando
             verify(!visivel(pagina, "botaoAtualizar"))
             compare(findChild(pagina, "statusConexao").text, "Conectando...")
         }

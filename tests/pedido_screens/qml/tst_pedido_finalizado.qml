@@ -57,7 +57,6 @@ Item {
         function init() {
             raiz.quantidadeErros = 0
             Fixtures.reiniciar()
-            AppController.setStatusConexao(0) // conectado
         }
 
         // Finishes the board's only order and opens it from the snack bar.
@@ -76,7 +75,7 @@ Item {
                 return p && p.card !== undefined && p.pedido === pedido && parado()
             })
             verify(!pagina.snackBar.aberto)
-            return { pedido: pedido, pagina: paginaInterna() }
+            return { pedido: pedido, pagina: paginaInterna(), quadro: pagina }
         }
 
         function test_mostra_o_pedido_com_voltar_etapa() {
@@ -104,6 +103,8 @@ Item {
             tryCompare(Router, "path", "/home/pedido/")
             verify(aberto.pedido.emAndamento)
             tryVerify(function () { return quadro() !== null && parado() })
+            // The board it was opened over, not a new one.
+            compare(quadro(), aberto.quadro)
             compare(quadro().quadro.count, 1)
             compare(quadro().quadro.model.get(0), aberto.pedido)
             compare(raiz.quantidadeErros, 0)
@@ -126,6 +127,20 @@ Item {
             verify(aberto.pedido.finalizado)
             tryVerify(function () { return quadro() !== null && parado() })
             compare(quadro().quadro.count, 0)
+        }
+
+        function test_pedido_removido_na_origem_continua_legivel() {
+            const aberto = finalizarEVisualizar()
+            const aviso = findChild(aberto.pagina, "avisoRemovido")
+            verify(!aviso.visible)
+            Fixtures.controlador.remover(aberto.pedido)
+            wait(0)
+            // Still the whole order, with a word on why it can no longer be moved.
+            verify(aviso.visible)
+            compare(aviso.text, "Este pedido foi removido do ponto de venda.")
+            compare(aberto.pagina.card.pedido, aberto.pedido)
+            compare(aberto.pedido.codigoPedidoItem, "A")
+            tryVerify(function () { return aberto.pagina.card.itensWidget.lista.count === 1 })
         }
 
         function test_pedido_alterado_na_origem_aparece_na_tela() {

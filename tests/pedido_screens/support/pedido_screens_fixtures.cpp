@@ -1,8 +1,11 @@
 #include "pedido_screens_fixtures.h"
 
+#include "app/framework/router.h"
 #include "app/modules/pedido/submodules/item/stores/item_pedido_store.h"
 #include "app/modules/vinculacao/vinculacao_store.h"
-#include "app/shared/widgets/dialog_service.h"
+#include "app/shared/enums/status_conexao_enum.h"
+#include "app/shared/models/resultado_tarefa.h"
+#include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
 
 #include <QBuffer>
@@ -147,6 +150,16 @@ PedidoStore *PedidoControllerFake::adicionar(const QVariantMap &dados) {
     return pedido;
 }
 
+void PedidoControllerFake::remover(PedidoStore *pedido) {
+    const int row = m_pedidos->indexOf(pedido);
+    if (row < 0)
+        return;
+    m_pedidos->removeAt(row);
+    pedido->marcarRemovido();
+    pedido->descartar();
+    filtrar();
+}
+
 void PedidoControllerFake::filtrar() {
     QList<QObject *> desejados;
     for (QObject *objeto : m_pedidos->objects()) {
@@ -171,10 +184,36 @@ void PedidoControllerFake::filtrar() {
     }
 }
 
-QVariant PedidoControllerFake::falhar() {
-    fireAndForget(
-        DialogService::instance()->showErrorDialog(QStringLiteral("Exception: ") + m_falha));
-    return false;
+QVariant PedidoControllerFake::falhar() const {
+    return QVariant::fromValue(
+        ResultadoTarefa::falha(std::make_exception_ptr(AppException(m_falha))));
+}
+
+void PedidoControllerFake::setStatusConexao(int status) {
+    if (m_statusConexao == status)
+        return;
+    m_statusConexao = status;
+    emit statusConexaoChanged();
+}
+
+QString PedidoControllerFake::statusConexaoDescricao() const {
+    return StatusConexaoEnum::descricao(StatusConexaoEnum::Value(m_statusConexao));
+}
+
+QColor PedidoControllerFake::statusConexaoCor() const {
+    return StatusConexaoEnum::cor(StatusConexaoEnum::Value(m_statusConexao));
+}
+
+void PedidoControllerFake::visualizarPedido(PedidoStore *pedido,
+                                            const QJSValue &statusChangeCallback) {
+    if (Router *router = Router::current())
+        fireAndForget([](QCoro::Task<QVariant> aberta)
+                          -> QCoro::Task<> {
+            co_await std::move(aberta);
+        }(router->push(QStringLiteral("../pedido_finalizado/"),
+                          {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
+                           {QStringLiteral("statusChangeCallback"),
+                            QVariant::fromValue(statusChangeCallback)}})));
 }
 
 void PedidoControllerFake::liberar() {
@@ -186,10 +225,12 @@ QCoro::Task<> PedidoControllerFake::aguardarLiberacao() {
         co_await qCoro(this, &PedidoControllerFake::liberado);
 }
 
-QCoro::QmlTask PedidoControllerFake::load() {
+QCoro::QmlTask PedidoControllerFake::loadFromQml() {
     ++m_cargas;
     emit cargasChanged();
-    return []() -> QCoro::Task<QVariant> { co_return QVariant(); }();
+    return []() -> QCoro::Task<QVariant> {
+        co_return QVariant::fromValue(ResultadoTarefa::sucesso());
+    }();
 }
 
 QCoro::Task<QVariant> PedidoControllerFake::escreverPedido(QPointer<PedidoStore> pedido,
@@ -211,11 +252,11 @@ QCoro::Task<QVariant> PedidoControllerFake::escreverPedido(QPointer<PedidoStore>
     pedido->setVoltandoEtapa(false);
     if (!falha.isEmpty())
         co_return falhar();
-    co_return true;
+    co_return QVariant::fromValue(ResultadoTarefa::sucesso());
 }
 
-QCoro::QmlTask PedidoControllerFake::alterarStatusProducao(PedidoStore *pedido,
-                                                           StatusPedidoEnum status) {
+QCoro::QmlTask PedidoControllerFake::alterarStatusProducaoFromQml(PedidoStore *pedido,
+                                                                  StatusPedidoEnum status) {
     return escreverPedido(pedido, status);
 }
 
@@ -231,11 +272,11 @@ QCoro::Task<QVariant> PedidoControllerFake::escreverItem(QPointer<ItemPedidoStor
     item->setAlterandoStatus(false);
     if (!m_falha.isEmpty())
         co_return falhar();
-    co_return true;
+    co_return QVariant::fromValue(ResultadoTarefa::sucesso());
 }
 
-QCoro::QmlTask PedidoControllerFake::alterarStatusItem(ItemPedidoStore *item,
-                                                       StatusPedidoEnum status) {
+QCoro::QmlTask PedidoControllerFake::alterarStatusItemFromQml(ItemPedidoStore *item,
+                                                              StatusPedidoEnum status) {
     return escreverItem(item, status);
 }
 

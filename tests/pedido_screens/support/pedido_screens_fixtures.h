@@ -5,8 +5,10 @@
 #include "app/modules/pedido/stores/pedido_store.h"
 #include "app/shared/models/object_list_model.h"
 
+#include <QColor>
 #include <QCoroQmlTask>
 #include <QCoroTask>
+#include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
@@ -42,10 +44,15 @@ class PedidoControllerFake : public QObject {
     Q_PROPERTY(int quantidadeAguardando READ quantidadeAguardando NOTIFY quantidadesChanged)
     Q_PROPERTY(int quantidadeEmAndamento READ quantidadeEmAndamento NOTIFY quantidadesChanged)
     Q_PROPERTY(int quantidadeFinalizado READ quantidadeFinalizado NOTIFY quantidadesChanged)
+    Q_PROPERTY(
+        int statusConexao READ statusConexao WRITE setStatusConexao NOTIFY statusConexaoChanged)
+    Q_PROPERTY(
+        QString statusConexaoDescricao READ statusConexaoDescricao NOTIFY statusConexaoChanged)
+    Q_PROPERTY(QColor statusConexaoCor READ statusConexaoCor NOTIFY statusConexaoChanged)
     // Status writes wait for liberar() while set.
     Q_PROPERTY(bool segurar MEMBER m_segurar NOTIFY segurarChanged)
     // The next status writes fail with this message (none when empty): as the real controller
-    // does, the failure is shown through DialogService and the task yields false.
+    // does, the task settles with a failed ResultadoTarefa.
     Q_PROPERTY(QString falha MEMBER m_falha NOTIFY falhaChanged)
     Q_PROPERTY(int cargas READ cargas NOTIFY cargasChanged)
     Q_PROPERTY(int descartes READ descartes NOTIFY descartesChanged)
@@ -67,23 +74,35 @@ public:
     int quantidadeAguardando() const { return m_quantidades[0]; }
     int quantidadeEmAndamento() const { return m_quantidades[1]; }
     int quantidadeFinalizado() const { return m_quantidades[2]; }
+    int statusConexao() const { return m_statusConexao; }
+    void setStatusConexao(int status);
+    QString statusConexaoDescricao() const;
+    QColor statusConexaoCor() const;
     int cargas() const { return m_cargas; }
     int descartes() const { return m_descartes; }
     QVariantList escritasItens() const { return m_escritasItens; }
     QVariantList atualizacoesItens() const { return m_atualizacoesItens; }
 
     Q_INVOKABLE PedidoStore *adicionar(const QVariantMap &dados);
+    // The point of sale dropped the order: it leaves the board, and a screen still showing it
+    // learns so.
+    Q_INVOKABLE void remover(PedidoStore *pedido);
     Q_INVOKABLE void liberar();
 
-    Q_INVOKABLE QCoro::QmlTask load();
-    Q_INVOKABLE QCoro::QmlTask alterarStatusProducao(PedidoStore *pedido, StatusPedidoEnum status);
-    Q_INVOKABLE QCoro::QmlTask alterarStatusItem(ItemPedidoStore *item, StatusPedidoEnum status);
+    Q_INVOKABLE QCoro::QmlTask loadFromQml();
+    Q_INVOKABLE QCoro::QmlTask alterarStatusProducaoFromQml(PedidoStore *pedido,
+                                                            StatusPedidoEnum status);
+    Q_INVOKABLE QCoro::QmlTask alterarStatusItemFromQml(ItemPedidoStore *item,
+                                                        StatusPedidoEnum status);
+    // Pushes the finished-order screen, as the real controller does.
+    Q_INVOKABLE void visualizarPedido(PedidoStore *pedido, const QJSValue &statusChangeCallback);
     Q_INVOKABLE void atualizarStatusItem(ItemPedidoStore *item, StatusPedidoEnum status);
     Q_INVOKABLE void dispose();
 
 signals:
     void loadingChanged();
     void errorChanged();
+    void statusConexaoChanged();
     void segurarChanged();
     void falhaChanged();
     void quantidadesChanged();
@@ -100,13 +119,14 @@ private:
     // Keeps pedidosFiltrados equal to the unfinished orders, in list order, row by row, and the
     // counts current.
     void filtrar();
-    QVariant falhar();
+    QVariant falhar() const;
 
     bool m_loading = false;
     QString m_error;
     ObjectListModel *m_pedidos;
     ObjectListModel *m_pedidosFiltrados;
     QObject *m_vinculacao;
+    int m_statusConexao = 0;
     bool m_segurar = false;
     QString m_falha;
     std::array<int, 3> m_quantidades{};

@@ -68,6 +68,26 @@ Item {
                 keyClick(text[i])
         }
 
+        // Delete before a separator takes the digit after it, as Backspace after one takes the
+        // digit before it; the caret stays where the key left it.
+        function test_deletingAcrossASeparator_data() {
+            return [
+                { tag: "Delete before .", key: Qt.Key_Delete, caret: 3, text: "529.822.472-5", after: 3 },
+                { tag: "Backspace after .", key: Qt.Key_Backspace, caret: 4, text: "529.822.472-5", after: 2 },
+                { tag: "Delete before -", key: Qt.Key_Delete, caret: 11, text: "529.982.247-5", after: 11 }
+            ]
+        }
+        function test_deletingAcrossASeparator(data) {
+            const page = createPage()
+            const field = findChild(page, "documentoField")
+            type("52998224725")
+            compare(field.text, "529.982.247-25")
+            field.cursorPosition = data.caret
+            keyClick(data.key)
+            compare(field.text, data.text)
+            compare(field.cursorPosition, data.after)
+        }
+
         function test_emptyFieldShowsRequired_data() {
             return [{ tag: "Enter", key: Qt.Key_Enter }, { tag: "Return", key: Qt.Key_Return }]
         }

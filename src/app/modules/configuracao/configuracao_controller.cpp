@@ -2,20 +2,21 @@
 
 #include "app/framework/router.h"
 #include "app/modules/home/home_controller.h"
+#include "app/modules/pedido/hubs/pedido_hub.h"
+#include "app/modules/vinculacao/vinculacao_coleta_dados.h"
 #include "app/shared/classes/aviso_de_falha.h"
-#include "app/shared/hubs/pedido/pedido_hub.h"
-#include "app/shared/utils/coleta_dados/coleta_dados_utils.h"
 #include "app/shared/widgets/dialog_service.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
+#include "utils/core/life_guard.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 
 namespace {
-// Clears a busy flag however the operation ends.
+// Clears a busy flag however the operation ends, unless its owner went first.
 template <typename Property> struct BusyFlag {
-    QPointer<QObject> owner;
+    LifeGuard owner;
     Property *flag;
     BusyFlag(QObject *o, Property *f) : owner(o), flag(f) { *flag = true; }
     ~BusyFlag() {
@@ -57,11 +58,14 @@ void ConfiguracaoController::setPorta(const QString &porta) {
     m_vinculacao->setPorta(porta);
 }
 
+// Each operation holds its own copy of the service: the screen, and this controller with it, may
+// close while the service works, and the controller may be the service's only owner.
 QCoro::Task<> ConfiguracaoController::load() {
-    const QPointer<ConfiguracaoController> self = this;
+    const LifeGuard alive(this);
     BusyFlag busy(this, &m_loading);
-    const std::optional<VinculacaoEntity> stored = co_await m_vinculacaoService->getFirst();
-    if (!self)
+    const std::shared_ptr<IVinculacaoService> service = m_vinculacaoService;
+    const std::optional<VinculacaoEntity> stored = co_await service->getFirst();
+    if (!alive)
         co_return;
     m_versaoApp = versionWithoutBuild();
     if (stored) {
@@ -74,7 +78,8 @@ QCoro::Task<> ConfiguracaoController::load() {
 
 QCoro::Task<> ConfiguracaoController::save() {
     BusyFlag busy(this, &m_salvando);
-    co_await m_vinculacaoService->saveOrUpdate(m_vinculacao->toEntity());
+    const std::shared_ptr<IVinculacaoService> service = m_vinculacaoService;
+    co_await service->saveOrUpdate(m_vinculacao->toEntity());
 }
 
 QCoro::Task<bool> ConfiguracaoController::testarConexao() {
@@ -101,9 +106,9 @@ QCoro::Task<bool> ConfiguracaoController::testarConexao() {
 
 QCoro::Task<> ConfiguracaoController::desvincular() {
     const Navigate navigate = m_navigate;
-    const VinculacaoEntity removida =
-        co_await m_vinculacaoService->remove(m_vinculacao->toEntity());
-    ColetaDadosUtils::desvinculacao(removida);
+    const std::shared_ptr<IVinculacaoService> service = m_vinculacaoService;
+    const VinculacaoEntity removida = co_await service->remove(m_vinculacao->toEntity());
+    ColetaDadosUtils::desvinculacao(coletaDadosDe(removida));
     co_await navigate(QStringLiteral("/"));
 }
 
@@ -160,10 +165,10 @@ QCoro::Task<> ConfiguracaoController::salvarComAviso(QPointer<HomeController> ho
 }
 
 QCoro::Task<> ConfiguracaoController::desvincularComConfirmacao() {
-    const QPointer<ConfiguracaoController> self = this;
+    const LifeGuard alive(this);
     const bool sim = co_await DialogService::instance()->showConfirmBottomSheet(
         QStringLiteral("Deseja desvincular o aplicativo?"), QStringLiteral("Desvincular"));
-    if (!sim || !self)
+    if (!sim || !alive)
         co_return;
     if (const Falha falha = co_await falhaDe(desvincular()))
         co_await mostrarFalha(QStringLiteral("Não foi possível desvincular o aplicativo."), falha);

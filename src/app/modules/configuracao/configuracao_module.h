@@ -2,13 +2,13 @@
 
 #include "app/framework/module.h"
 #include "app/framework/route_table.h"
-#include "app/shared/hubs/pedido/pedido_hub_mock.h"
+#include "app/modules/pedido/hubs/pedido_hub_loja_teste.h"
 #include "configuracao_controller.h"
 
 class ConfiguracaoModule : public Module {
 public:
     void binds(Binds &binds) override {
-        binds.factory<PedidoHubMock>(construct<PedidoHubMock>);
+        binds.factory<PedidoHubLojaTeste>(construct<PedidoHubLojaTeste>);
         binds.factory<ConfiguracaoController>(&ConfiguracaoController::create);
     }
     void routes(RouteBuilder &routes) override {

@@ -5,9 +5,8 @@
 #include "app/shared/widgets/error_text.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
+#include "utils/core/life_guard.h"
 #include "utils/core/property_update_group.h"
-
-#include <QPointer>
 
 HomeController::HomeController(std::shared_ptr<IVinculacaoService> vinculacaoService,
                                QObject *parent)
@@ -30,7 +29,7 @@ void HomeController::setFormChanged(bool value) {
 }
 
 QCoro::Task<> HomeController::load() {
-    const QPointer<HomeController> self = this;
+    const LifeGuard alive(this);
     {
         const PropertyUpdateGroup group;
         setLoading(true);
@@ -38,13 +37,11 @@ QCoro::Task<> HomeController::load() {
     }
     std::optional<QString> failure;
     try {
-        const std::optional<VinculacaoEntity> stored = co_await m_vinculacaoService->getFirst();
-        if (!self)
+        const VinculacaoEntity stored = co_await vinculacaoObrigatoria(m_vinculacaoService);
+        if (!alive)
             co_return;
-        if (!stored)
-            throw AppException(QStringLiteral("Aplicativo não está vinculado."));
         VinculacaoStore *previous = m_vinculacao;
-        m_vinculacao = VinculacaoStoreFactory::fromEntity(*stored, this);
+        m_vinculacao = VinculacaoStoreFactory::fromEntity(stored, this);
         emit vinculacaoChanged();
         previous->deleteLater();
         m_errorMessage = QString();
@@ -53,7 +50,7 @@ QCoro::Task<> HomeController::load() {
                                          QStringLiteral("HomeController"));
         failure = ErrorText::clean(errorText(std::current_exception()));
     }
-    if (!self)
+    if (!alive)
         co_return;
     const PropertyUpdateGroup group;
     if (failure)

@@ -3,15 +3,15 @@
 #include "app/framework/module.h"
 #include "app/framework/route_table.h"
 #include "app/modules/configuracao/configuracao_module.h"
+#include "app/modules/pedido/hubs/pedido_hub_loja_teste.h"
 #include "app/modules/pedido/pedido_module.h"
 #include "app/modules/pedido/submodules/pedido_finalizado/pedido_finalizado_module.h"
-#include "app/shared/hubs/pedido/pedido_hub_mock.h"
 #include "home_controller.h"
 
 class HomeModule : public Module {
 public:
     void binds(Binds &binds) override {
-        binds.factory<PedidoHubMock>(construct<PedidoHubMock>);
+        binds.factory<PedidoHubLojaTeste>(construct<PedidoHubLojaTeste>);
         binds.singleton<HomeController>(construct<HomeController, IVinculacaoService>);
     }
     void routes(RouteBuilder &routes) override {

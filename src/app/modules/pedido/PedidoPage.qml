@@ -43,17 +43,14 @@ Item {
     // Goes to the finished order's own screen, where it can be moved back.
     function visualizarPedido(pedido) {
         const controlador = page.controller
-        Router.push("../pedido_finalizado/", {
-            pedido: pedido,
-            statusChangeCallback: function (pedidoAlterado, status) {
-                return TarefaPedido.promessa(controlador.alterarStatusProducao(pedidoAlterado, status))
-            }
+        controlador.visualizarPedido(pedido, function (pedidoAlterado, status) {
+            return TarefaPedido.promessa(controlador.alterarStatusProducaoFromQml(pedidoAlterado, status))
         })
     }
 
     function _carregar() {
         if (page.controller)
-            TarefaPedido.promessa(page.controller.load())
+            TarefaPedido.promessa(page.controller.loadFromQml())
     }
 
     // The first load starts once the first frame is on screen.
@@ -134,12 +131,13 @@ Item {
                 TagWidget {
                     objectName: "statusConexao"
                     Layout.leftMargin: 8
-                    color: AppController.statusConexaoCor
-                    text: AppController.statusConexaoDescricao
+                    color: page.controller ? page.controller.statusConexaoCor : "transparent"
+                    text: page.controller ? page.controller.statusConexaoDescricao : ""
                 }
                 ToolButton {
                     objectName: "botaoAtualizar"
-                    visible: FormatacaoPedido.isDesconectado(AppController.statusConexao)
+                    visible: page.controller !== null
+                             && FormatacaoPedido.isDesconectado(page.controller.statusConexao)
                     Layout.leftMargin: 8
                     implicitWidth: 40
                     implicitHeight: 40
@@ -274,17 +272,26 @@ Item {
                 height: quadro.height - 12
                 pedido: modelData
                 statusChangeCallback: function (pedido, status) {
-                    return TarefaPedido.promessa(page.controller.alterarStatusProducao(pedido, status))
+                    return TarefaPedido.promessa(page.controller.alterarStatusProducaoFromQml(pedido, status))
                         .then(function () { page.showSnackBar(pedido) })
                 }
                 itemStatusChangeCallback: function (item, status) {
-                    return page.controller.alterarStatusItem(item, status)
+                    return page.controller.alterarStatusItemFromQml(item, status)
                 }
                 itemStatusUpdateCallback: function (item, status) {
                     page.controller.atualizarStatusItem(item, status)
                     page.showSnackBar(card.modelData)
                 }
             }
+        }
+    }
+
+    // The drawer asks for it when it changes screens.
+    Connections {
+        target: AppController
+        function onEsconderSnackBar() {
+            if (snackBar.aberto)
+                snackBar.esconder()
         }
     }
 

@@ -1,7 +1,7 @@
 #include "vinculacao_conclusao_handler.h"
 
 #include "app/framework/router.h"
-#include "app/shared/utils/coleta_dados/coleta_dados_utils.h"
+#include "app/modules/vinculacao/vinculacao_coleta_dados.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/clock.h"
 #include "utils/core/error_handler.h"
@@ -55,7 +55,9 @@ VinculacaoConclusaoHandler::VinculacaoConclusaoHandler(std::shared_ptr<IVinculac
           [router = QPointer<Router>(router.get())](QString path) {
               return navegarCom(router, std::move(path));
           },
-          [](const VinculacaoEntity &entity) { ColetaDadosUtils::vinculacao(entity); }) {}
+          [](const VinculacaoEntity &entity) {
+              ColetaDadosUtils::vinculacao(coletaDadosDe(entity));
+          }) {}
 
 VinculacaoConclusaoHandler::VinculacaoConclusaoHandler(std::shared_ptr<IVinculacaoService> service,
                                                        Navegar navegar, Telemetria telemetria)

@@ -89,3 +89,19 @@ void VinculacaoRepositoryLocal::create(SqliteBatch &batch) const {
                                  "porta TEXT, "
                                  "servidor_local INTEGER NOT NULL DEFAULT 0)"));
 }
+
+LocalTableSchema VinculacaoRepositoryLocal::schema() {
+    return {
+        [](SqliteBatch &batch) { VinculacaoRepositoryLocal().create(batch); },
+        {{2,
+          [](SqliteBatch &batch) {
+              batch.execute(QStringLiteral("ALTER TABLE vinculacao ADD COLUMN servidor_local "
+                                           "INTEGER NOT NULL DEFAULT 0;"));
+              // Pairings made before the column existed with the on-premises product read from a
+              // server on the local network.
+              batch.execute(
+                  QStringLiteral("UPDATE vinculacao SET servidor_local = 1 WHERE aplicativo = ?;"),
+                  {AplicativoEnum::quastel.value()});
+          }}},
+    };
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shared/database/local/database_local.h"
 #include "app/shared/repositories/table_repository_local.h"
 #include "i_vinculacao_repository_local.h"
 #include "vinculacao_entity.h"
@@ -24,6 +25,8 @@ class VinculacaoRepositoryLocal
     : public TableRepositoryLocal<VinculacaoEntity, IVinculacaoRepositoryLocal> {
 public:
     static QString table() { return QStringLiteral("vinculacao"); }
+    // The table's part of the local file: version 2 added servidor_local.
+    static LocalTableSchema schema();
 
     VinculacaoRepositoryLocal() : TableRepositoryLocal(table()) {}
 

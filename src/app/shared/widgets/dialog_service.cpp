@@ -55,10 +55,7 @@ QCoro::Task<> DialogService::showErrorDialog(QString message, QString stackTrace
 }
 
 QCoro::Task<> DialogService::showErrorDialog(std::exception_ptr error) {
-    QString stack = errorStackTrace(error);
-    if (stack.isEmpty())
-        stack = captureStackTrace(2);
-    co_await showErrorDialog(errorText(error), std::move(stack));
+    co_await showErrorDialog(errorText(error), stackOf(error));
 }
 
 QCoro::Task<> DialogService::showSuccessDialog(QString message) {

@@ -1,26 +1,21 @@
 #include "pedido_controller.h"
 
-#include "app/app_controller.h"
 #include "app/framework/injector.h"
 #include "app/framework/router.h"
+#include "app/modules/pedido/stores/pedido_coleta_dados.h"
 #include "app/shared/sounds/aviso_sonoro/aviso_sonoro_controller.h"
-#include "app/shared/utils/coleta_dados/coleta_dados_utils.h"
-#include "app/shared/widgets/dialog_service.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/clock.h"
 #include "utils/core/error_handler.h"
+#include "utils/core/life_guard.h"
 #include "utils/core/property_update_group.h"
 #include "utils/extensions/iterable_extension.h"
 
 #include <QDebug>
+#include <QHash>
 #include <algorithm>
 
 namespace {
-QCoro::Task<> navegarPeloRouter(QString path) {
-    if (Router *router = Router::current())
-        co_await router->navigate(std::move(path));
-}
-
 QCoro::Task<> nada() {
     co_return;
 }
@@ -34,38 +29,75 @@ QCoro::Task<> tocarAviso(std::shared_ptr<AvisoSonoroController> avisoSonoro) {
     co_await avisoSonoro->play();
 }
 
-// Handed to QML: failures become the "Ops!" dialog and a false result.
-QCoro::Task<bool> comDialogoDeErro(QCoro::Task<> operacao) {
-    try {
-        co_await std::move(operacao);
-        co_return true;
-    } catch (...) {
-        fireAndForget(DialogService::instance()->showErrorDialog(std::current_exception()));
-    }
-    co_return false;
-}
-
-void imprimir(const std::exception_ptr &falha, const QString &contexto) {
-    QString stack = errorStackTrace(falha);
-    if (stack.isEmpty())
-        stack = captureStackTrace(2);
-    qWarning().noquote() << contexto + QStringLiteral(": ") + errorText(falha) + u'\n' + stack;
+PedidoController::Rotas rotasDoRouter(QPointer<Router> router) {
+    const auto atual = [router] { return router ? router.data() : Router::current(); };
+    return {
+        [atual](QString path) -> QCoro::Task<> {
+            Router *r = atual();
+            return r ? r->navigate(std::move(path)) : nada();
+        },
+        [atual](QString path, QVariantMap argumentos) -> QCoro::Task<QVariant> {
+            Router *r = atual();
+            if (!r)
+                throw AppException(QStringLiteral("Navegação indisponível."));
+            return r->push(std::move(path), std::move(argumentos));
+        },
+    };
 }
 
 bool prontoOuDeletado(const ItemPedidoStore *item) {
     return item->status() == StatusPedidoEnum::finalizado || item->deletado();
 }
+
+QString chave(const QString &externalId, const QString &codigoPedido) {
+    return externalId + QChar(0) + codigoPedido;
+}
+
+// Holds an order's store while a status change works on it.
+class Retencao {
+public:
+    explicit Retencao(PedidoStore *pedido) : m_pedido(pedido) {
+        if (pedido)
+            pedido->reter();
+    }
+    ~Retencao() {
+        if (m_pedido)
+            m_pedido->liberar();
+    }
+    Retencao(const Retencao &) = delete;
+    Retencao &operator=(const Retencao &) = delete;
+
+private:
+    QPointer<PedidoStore> m_pedido;
+};
 } // namespace
 
 PedidoController::PedidoController(std::shared_ptr<IVinculacaoService> vinculacaoService,
                                    std::shared_ptr<IPedidoService> pedidoService,
-                                   std::shared_ptr<AvisoSonoroController> avisoSonoro,
-                                   Navegar navegar, QObject *parent)
+                                   std::shared_ptr<AvisoSonoroController> avisoSonoro, Rotas rotas,
+                                   QObject *parent)
     : QObject(parent), m_vinculacaoService(std::move(vinculacaoService)),
       m_pedidoService(std::move(pedidoService)), m_avisoSonoro(std::move(avisoSonoro)),
-      m_navegar(navegar ? std::move(navegar) : Navegar(navegarPeloRouter)),
-      m_vinculacao(VinculacaoStoreFactory::novo(this)), m_pedidos(new ObjectListModel(this)),
-      m_pedidosFiltrados(new PedidosFiltradosModel(m_pedidos, this)) {}
+      m_rotas(std::move(rotas)), m_vinculacao(VinculacaoStoreFactory::novo(this)),
+      m_pedidos(new ObjectListModel(this)),
+      m_pedidosFiltrados(new PedidosFiltradosModel(m_pedidos, this)) {
+    const Rotas padrao = rotasDoRouter(nullptr);
+    if (!m_rotas.navegar)
+        m_rotas.navegar = padrao.navegar;
+    if (!m_rotas.empurrar)
+        m_rotas.empurrar = padrao.empurrar;
+    m_statusConexaoDescricao.setBinding(
+        [this] { return StatusConexaoEnum::descricao(m_statusConexao); });
+    m_statusConexaoCor.setBinding([this] { return StatusConexaoEnum::cor(m_statusConexao); });
+
+    const QPointer<PedidoController> self(this);
+    m_pedidoService->acompanharConexao(
+        [self](StatusConexaoEnum::Value status) {
+            if (self)
+                self->setStatusConexao(status);
+        },
+        [self] { return self ? self->statusConexao() : StatusConexaoEnum::desconectado; });
+}
 
 PedidoController::~PedidoController() {
     // The stores are children; stop their clocks before they go.
@@ -74,18 +106,15 @@ PedidoController::~PedidoController() {
 }
 
 std::shared_ptr<PedidoController> PedidoController::create(Injector &injector) {
-    Navegar navegar;
+    Rotas rotas;
     try {
-        const QPointer<Router> router(injector.get<Router>().get());
-        navegar = [router](QString path) -> QCoro::Task<> {
-            return router ? router->navigate(std::move(path)) : navegarPeloRouter(std::move(path));
-        };
+        rotas = rotasDoRouter(injector.get<Router>().get());
     } catch (const BindingNotFoundError &) {
         // Without a router of its own the board navigates through the current one.
     }
     return std::make_shared<PedidoController>(
         injector.get<IVinculacaoService>(), injector.get<IPedidoService>(),
-        injector.get<AvisoSonoroController>(), std::move(navegar));
+        injector.get<AvisoSonoroController>(), std::move(rotas));
 }
 
 void PedidoController::setLoading(bool loading) {
@@ -93,67 +122,98 @@ void PedidoController::setLoading(bool loading) {
     m_loading = loading;
 }
 
-QCoro::QmlTask PedidoController::load() {
-    return loadAsync();
+void PedidoController::setStatusConexao(StatusConexaoEnum::Value status) {
+    const PropertyUpdateGroup acao;
+    m_statusConexao = status;
 }
 
-QCoro::QmlTask PedidoController::alterarStatusProducao(PedidoStore *pedido,
-                                                       StatusPedidoEnum status) {
-    return comDialogoDeErro(alterarStatusProducaoAsync(pedido, status));
+QCoro::QmlTask PedidoController::loadFromQml() {
+    return comoResultado(load());
 }
 
-QCoro::QmlTask PedidoController::alterarStatusItem(ItemPedidoStore *item, StatusPedidoEnum status) {
-    return comDialogoDeErro(alterarStatusItemAsync(item, status));
+QCoro::QmlTask PedidoController::alterarStatusProducaoFromQml(PedidoStore *pedido,
+                                                              StatusPedidoEnum status) {
+    return comoResultado(alterarStatusProducao(pedido, status));
 }
 
-QCoro::Task<> PedidoController::loadAsync() {
-    const QPointer<PedidoController> self(this);
+QCoro::QmlTask PedidoController::alterarStatusItemFromQml(ItemPedidoStore *item,
+                                                          StatusPedidoEnum status) {
+    return comoResultado(alterarStatusItem(item, status));
+}
+
+QCoro::Task<> PedidoController::load() {
+    const LifeGuard vivo(this);
     setLoading(true);
     try {
-        const std::shared_ptr<IVinculacaoService> vinculacaoService = m_vinculacaoService;
-        const std::optional<VinculacaoEntity> registro = co_await vinculacaoService->getFirst();
-        if (!self)
+        const VinculacaoEntity registro = co_await vinculacaoObrigatoria(m_vinculacaoService);
+        if (!vivo)
             co_return;
-        if (!registro)
-            throw AppException(QStringLiteral("Aplicativo não está vinculado."));
         VinculacaoStore *anterior =
-            std::exchange(m_vinculacao, VinculacaoStoreFactory::fromEntity(*registro, this));
+            std::exchange(m_vinculacao, VinculacaoStoreFactory::fromEntity(registro, this));
         emit vinculacaoChanged();
         anterior->deleteLater();
 
         co_await _buscarPedidos();
-        if (!self)
+        if (!vivo)
             co_return;
         _monitorarPedidos();
         _monitorarVinculo();
         const PropertyUpdateGroup acao;
         m_error = QString();
     } catch (...) {
-        if (self)
+        if (vivo)
             _tratarErro(std::current_exception());
     }
-    if (self)
+    if (vivo)
         setLoading(false);
 }
 
+// The fetched list becomes the board row by row, matched by order: a card whose order did not
+// change keeps its store (its scroll position, its open dialog), a changed one gets the new store
+// in its row, new orders are inserted and orders no longer open leave. The rows end in the
+// fetched order.
 QCoro::Task<> PedidoController::_buscarPedidos() {
-    const QPointer<PedidoController> self(this);
+    const LifeGuard vivo(this);
     const std::shared_ptr<IPedidoService> pedidoService = m_pedidoService;
     const QList<PedidoEntity> registros =
         co_await pedidoService->buscarPedidosAPI(m_vinculacao->toEntity());
-    if (!self)
+    if (!vivo || m_disposed)
         co_return;
 
-    QList<QObject *> novos;
-    novos.reserve(registros.size());
-    for (const PedidoEntity &registro : registros) {
-        PedidoStore *pedido = PedidoStoreFactory::fromEntity(registro, this);
-        _acompanhar(pedido);
-        novos.append(pedido);
+    QHash<QString, qsizetype> buscados;
+    for (qsizetype i = 0; i < registros.size(); ++i)
+        buscados.insert(chave(registros[i].externalId, registros[i].codigoPedido), i);
+    for (int row = m_pedidos->count() - 1; row >= 0; --row) {
+        const auto *pedido = static_cast<const PedidoStore *>(m_pedidos->get(row));
+        if (!buscados.contains(chave(pedido->externalId(), pedido->codigoPedidoItem())))
+            _remover(row);
     }
-    const QList<QObject *> anteriores = m_pedidos->reset(novos);
-    for (QObject *pedido : anteriores)
-        _descartar(static_cast<PedidoStore *>(pedido));
+
+    for (int row = 0; row < int(registros.size()); ++row) {
+        const PedidoEntity &registro = registros[row];
+        const QString procurada = chave(registro.externalId, registro.codigoPedido);
+        int atual = -1;
+        for (int r = row; r < m_pedidos->count(); ++r) {
+            const auto *pedido = static_cast<const PedidoStore *>(m_pedidos->get(r));
+            if (chave(pedido->externalId(), pedido->codigoPedidoItem()) == procurada) {
+                atual = r;
+                break;
+            }
+        }
+        if (atual < 0) {
+            m_pedidos->insert(row, _novoPedido(registro));
+            continue;
+        }
+        // Taken out and put back rather than moved: the filtered view would turn a move into a
+        // reset of every card.
+        if (atual != row)
+            m_pedidos->insert(row, m_pedidos->removeAt(atual));
+        if (static_cast<const PedidoStore *>(m_pedidos->get(row))->registro() != registro)
+            _substituir(row, _novoPedido(registro));
+    }
+    // Rows of an order the board held more often than the fetch sent it are left at the end.
+    while (m_pedidos->count() > registros.size())
+        _remover(m_pedidos->count() - 1);
     _contarPedidos();
     qInfo().noquote() << "Pedidos carregados:" << m_pedidos->count();
 }
@@ -216,16 +276,14 @@ void PedidoController::_onPedidosAlterados(const QList<PedidoEntity> &registros)
                 atendimento->second.append(registro.codigoPedido);
         }
         for (int row = m_pedidos->count() - 1; row >= 0; --row) {
-            auto *pedido = static_cast<PedidoStore *>(m_pedidos->get(row));
+            const auto *pedido = static_cast<const PedidoStore *>(m_pedidos->get(row));
             const QString externalId = pedido->externalId();
             const auto atendimento =
                 std::find_if(enviados.cbegin(), enviados.cend(),
                              [&](const auto &par) { return par.first == externalId; });
             if (atendimento != enviados.cend() &&
-                !atendimento->second.contains(pedido->codigoPedidoItem())) {
-                m_pedidos->removeAt(row);
-                _descartar(pedido);
-            }
+                !atendimento->second.contains(pedido->codigoPedidoItem()))
+                _remover(row);
         }
     }
 
@@ -238,8 +296,6 @@ void PedidoController::_onPedidosAlterados(const QList<PedidoEntity> &registros)
 }
 
 void PedidoController::_atualizarPedido(const PedidoEntity &registro) {
-    PedidoStore *novo = PedidoStoreFactory::fromEntity(registro, this);
-    _acompanhar(novo);
     const QList<QObject *> &pedidos = m_pedidos->objects();
     const auto mesmo = std::find_if(pedidos.cbegin(), pedidos.cend(), [&](const QObject *objeto) {
         const auto *pedido = static_cast<const PedidoStore *>(objeto);
@@ -247,25 +303,25 @@ void PedidoController::_atualizarPedido(const PedidoEntity &registro) {
                pedido->externalId() == registro.externalId;
     });
     if (mesmo == pedidos.cend()) {
-        m_pedidos->append(novo);
+        m_pedidos->append(_novoPedido(registro));
         return;
     }
-    const int row = int(mesmo - pedidos.cbegin());
+    PedidoStore *novo = _novoPedido(registro);
     // A card whose order the source changed pulses once to draw the cook's eye.
     novo->toggleAnimacao();
-    _descartar(static_cast<PedidoStore *>(m_pedidos->replace(row, novo)));
+    _substituir(int(mesmo - pedidos.cbegin()), novo);
 }
 
 QCoro::Task<> PedidoController::_onReconectado() {
-    const QPointer<PedidoController> self(this);
+    const LifeGuard vivo(this);
     setLoading(true);
     try {
         co_await _buscarPedidos();
     } catch (...) {
-        if (self)
+        if (vivo)
             _tratarErro(std::current_exception());
     }
-    if (self)
+    if (vivo)
         setLoading(false);
 }
 
@@ -273,11 +329,8 @@ void PedidoController::_onPedidoRemovido(const QString &idPedido) {
     if (m_disposed)
         return;
     for (int row = m_pedidos->count() - 1; row >= 0; --row) {
-        auto *pedido = static_cast<PedidoStore *>(m_pedidos->get(row));
-        if (pedido->externalId() == idPedido) {
-            m_pedidos->removeAt(row);
-            _descartar(pedido);
-        }
+        if (static_cast<const PedidoStore *>(m_pedidos->get(row))->externalId() == idPedido)
+            _remover(row);
     }
     _contarPedidos();
 }
@@ -285,21 +338,20 @@ void PedidoController::_onPedidoRemovido(const QString &idPedido) {
 QCoro::Task<> PedidoController::_onDesvinculado() {
     // Copies: navigating away may end the page and this controller with it.
     const std::shared_ptr<IVinculacaoService> vinculacaoService = m_vinculacaoService;
-    const Navegar navegar = m_navegar;
+    const auto navegar = m_rotas.navegar;
     const VinculacaoEntity vinculacao = m_vinculacao->toEntity();
     try {
         co_await vinculacaoService->remove(vinculacao);
         co_await navegar(QStringLiteral("/"));
     } catch (...) {
-        imprimir(std::current_exception(), QStringLiteral("Desvincular"));
+        printError(QStringLiteral("Desvincular"), std::current_exception());
     }
 }
 
 void PedidoController::_tratarErro(const std::exception_ptr &error) {
-    imprimir(error, QStringLiteral("Pedidos"));
-    if (AppController *appController = AppController::instance())
-        appController->setStatusConexao(StatusConexaoEnum::desconectado);
+    printError(QStringLiteral("Pedidos"), error);
     const PropertyUpdateGroup acao;
+    m_statusConexao = StatusConexaoEnum::desconectado;
     m_error = errorText(error);
 }
 
@@ -319,20 +371,21 @@ void PedidoController::_setDuracaoPreparoItem(const QList<ItemPedidoStore *> &it
     }
 }
 
-void PedidoController::_enviarAlteracaoPedidoAnalitycs(PedidoStore *pedido) {
+void PedidoController::_enviarAlteracaoPedidoAnalytics(PedidoStore *pedido) {
     if (pedido->status() == StatusPedidoEnum::finalizado)
-        ColetaDadosUtils::finalizouPedido(pedido);
+        ColetaDadosUtils::finalizouPedido(coletaDadosDe(*pedido));
     else if (pedido->voltandoEtapa())
-        ColetaDadosUtils::voltouEtapaPedido(pedido);
+        ColetaDadosUtils::voltouEtapaPedido(coletaDadosDe(*pedido));
 }
 
-QCoro::Task<> PedidoController::alterarStatusProducaoAsync(PedidoStore *pedidoAlterado,
-                                                           StatusPedidoEnum status) {
+QCoro::Task<> PedidoController::alterarStatusProducao(PedidoStore *pedidoAlterado,
+                                                      StatusPedidoEnum status) {
     if (!pedidoAlterado)
         throw AppException(QStringLiteral("Pedido não encontrado."));
-    const QPointer<PedidoController> self(this);
+    if (pedidoAlterado->removido())
+        throw AppException(QStringLiteral("Este pedido foi removido do ponto de venda."));
     const QPointer<PedidoStore> pedido(pedidoAlterado);
-    _reter(pedidoAlterado);
+    const Retencao retencao(pedidoAlterado);
     std::exception_ptr falha;
     try {
         _setAlterandoEtapa(pedido, status);
@@ -345,7 +398,7 @@ QCoro::Task<> PedidoController::alterarStatusProducaoAsync(PedidoStore *pedidoAl
             pedido->status() != StatusPedidoEnum::finalizado) {
             // Every item was written on its own already.
             pedido->setStatus(StatusPedidoEnum::finalizado);
-            _enviarAlteracaoPedidoAnalitycs(pedido);
+            _enviarAlteracaoPedidoAnalytics(pedido);
         } else {
             const std::shared_ptr<IPedidoService> pedidoService = m_pedidoService;
             co_await pedidoService->alterarStatusProducao(
@@ -361,7 +414,7 @@ QCoro::Task<> PedidoController::alterarStatusProducaoAsync(PedidoStore *pedidoAl
                 }
                 qInfo().noquote() << "Pedido" << pedido->codigoPedidoItem() << "agora"
                                   << status.descricao();
-                _enviarAlteracaoPedidoAnalitycs(pedido);
+                _enviarAlteracaoPedidoAnalytics(pedido);
             }
         }
     } catch (...) {
@@ -372,8 +425,6 @@ QCoro::Task<> PedidoController::alterarStatusProducaoAsync(PedidoStore *pedidoAl
         pedido->setAvancandoEtapa(false);
         pedido->setVoltandoEtapa(false);
     }
-    if (self)
-        _liberar(pedidoAlterado);
     if (falha)
         std::rethrow_exception(falha);
 }
@@ -390,19 +441,22 @@ PedidoStore *PedidoController::_pedidoDoItem(ItemPedidoStore *item) const {
     return pedido ? static_cast<PedidoStore *>(*pedido) : nullptr;
 }
 
-QCoro::Task<> PedidoController::alterarStatusItemAsync(ItemPedidoStore *itemAlterado,
-                                                       StatusPedidoEnum status) {
+// The write reaches exactly the items the line stands for on screen: those merged into it, which
+// share its status. Gathering them whatever their status would also write a look-alike line of
+// another status, which the board would then not show as changed.
+QCoro::Task<> PedidoController::alterarStatusItem(ItemPedidoStore *itemAlterado,
+                                                  StatusPedidoEnum status) {
     if (!itemAlterado)
         throw AppException(QStringLiteral("Item não encontrado."));
-    const QPointer<PedidoController> self(this);
+    const LifeGuard vivo(this);
     const QPointer<ItemPedidoStore> item(itemAlterado);
     item->setAlterandoStatus(true);
     const bool voltandoEtapa = status.value() < item->status().value();
     PedidoStore *pedido = _pedidoDoItem(item);
-    // The group's stores belong to the order, which stays alive until this ends.
+    // The group's stores belong to the order, which is held until this ends.
+    const Retencao retencao(pedido);
     const QList<ItemPedidoStore *> grupo =
-        pedido ? pedido->desagruparItensByItem(item, true) : QList<ItemPedidoStore *>();
-    _reter(pedido);
+        pedido ? pedido->desagruparItensByItem(item) : QList<ItemPedidoStore *>();
     std::exception_ptr falha;
     try {
         _setDuracaoPreparoItem(QList<ItemPedidoStore *>{item} + grupo);
@@ -413,19 +467,17 @@ QCoro::Task<> PedidoController::alterarStatusItemAsync(ItemPedidoStore *itemAlte
         const std::shared_ptr<IPedidoService> pedidoService = m_pedidoService;
         co_await pedidoService->alterarStatusItens(item->dataHoraFinalizadoPreparo(), itens,
                                                    status);
-        if (self) {
+        if (vivo) {
             if (status == StatusPedidoEnum::finalizado)
-                ColetaDadosUtils::finalizouItens(grupo);
+                ColetaDadosUtils::finalizouItens(coletaDadosDe(grupo));
             else if (voltandoEtapa)
-                ColetaDadosUtils::voltouEtapaItens(grupo);
+                ColetaDadosUtils::voltouEtapaItens(coletaDadosDe(grupo));
         }
     } catch (...) {
         falha = std::current_exception();
     }
     if (item)
         item->setAlterandoStatus(false);
-    if (self)
-        _liberar(pedido);
     if (falha)
         std::rethrow_exception(falha);
 }
@@ -441,6 +493,22 @@ void PedidoController::atualizarStatusItem(ItemPedidoStore *item, StatusPedidoEn
         agrupado->setStatus(status);
 }
 
+void PedidoController::visualizarPedido(PedidoStore *pedido, const QJSValue &statusChangeCallback) {
+    if (!pedido)
+        return;
+    // The screen's own holder takes over once it is built; this one bridges the way there.
+    auto retencao = std::make_shared<Retencao>(pedido);
+    QCoro::Task<QVariant> aberta = m_rotas.empurrar(
+        QStringLiteral("../pedido_finalizado/"),
+        {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
+         {QStringLiteral("statusChangeCallback"), QVariant::fromValue(statusChangeCallback)}});
+    fireAndForget(
+        [](QCoro::Task<QVariant> aberta, std::shared_ptr<Retencao>) -> QCoro::Task<> {
+            co_await std::move(aberta);
+        }(std::move(aberta), std::move(retencao)),
+        QStringLiteral("Pedido finalizado"));
+}
+
 void PedidoController::dispose() {
     if (m_disposed)
         return;
@@ -450,33 +518,27 @@ void PedidoController::dispose() {
         pedido->dispose();
 }
 
-void PedidoController::_acompanhar(PedidoStore *pedido) {
+PedidoStore *PedidoController::_novoPedido(const PedidoEntity &registro) {
+    PedidoStore *pedido = PedidoStoreFactory::fromEntity(registro, this);
     connect(pedido, &PedidoStore::statusChanged, this, &PedidoController::_contarPedidos);
+    return pedido;
+}
+
+void PedidoController::_substituir(int row, PedidoStore *novo) {
+    auto *anterior = static_cast<PedidoStore *>(m_pedidos->replace(row, novo));
+    anterior->setSubstituto(novo);
+    _descartar(anterior);
+}
+
+void PedidoController::_remover(int row) {
+    auto *pedido = static_cast<PedidoStore *>(m_pedidos->removeAt(row));
+    pedido->marcarRemovido();
+    _descartar(pedido);
 }
 
 void PedidoController::_descartar(PedidoStore *pedido) {
-    if (!pedido)
-        return;
-    pedido->dispose();
     disconnect(pedido, nullptr, this, nullptr);
-    if (m_emUso.contains(pedido))
-        m_descartados.insert(pedido);
-    else
-        pedido->deleteLater();
-}
-
-void PedidoController::_reter(PedidoStore *pedido) {
-    if (pedido)
-        ++m_emUso[pedido];
-}
-
-void PedidoController::_liberar(PedidoStore *pedido) {
-    const auto emUso = m_emUso.find(pedido);
-    if (emUso == m_emUso.end() || --emUso.value() > 0)
-        return;
-    m_emUso.erase(emUso);
-    if (m_descartados.remove(pedido))
-        pedido->deleteLater();
+    pedido->descartar();
 }
 
 void PedidoController::_contarPedidos() {

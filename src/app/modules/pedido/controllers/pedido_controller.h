@@ -7,16 +7,19 @@
 #include "app/modules/pedido/submodules/item/stores/item_pedido_store.h"
 #include "app/modules/vinculacao/i_vinculacao_service.h"
 #include "app/modules/vinculacao/vinculacao_store.h"
+#include "app/shared/enums/status_conexao_enum.h"
 #include "app/shared/models/object_list_model.h"
+#include "app/shared/models/resultado_tarefa.h"
 
+#include <QColor>
 #include <QCoroQmlTask>
 #include <QCoroTask>
-#include <QHash>
+#include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QProperty>
-#include <QSet>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -26,11 +29,13 @@ class Injector;
 
 // The order board: every order the station holds, kept current from the order source, and every
 // status change made on the board. The page obtains it from PedidoModule (a new one per page),
-// calls load() after its first frame and dispose() when it closes.
+// calls loadFromQml() after its first frame and dispose() when it closes.
 //
 // QML reads:
 //   loading, error             while loading a spinner; a non-empty error is the failure's text
 //                              ("Exception: ..."; strip it with ErrorText.clean)
+//   statusConexao, statusConexaoDescricao, statusConexaoCor
+//                              the order source's connection, as the title bar shows it
 //   vinculacao                 the pairing the board works with (nomeDispositivo for the title)
 //   pedidos                    every order held, finished ones included (ObjectListModel of
 //                              PedidoStore, roles "object"/"modelData"); a store that changes at
@@ -38,19 +43,19 @@ class Injector;
 //   pedidosFiltrados           the cards: pedidos without the finished ones, same roles, `count`
 //   quantidadeAguardando, quantidadeEmAndamento, quantidadeFinalizado
 //                              orders in `pedidos` with that status (the title bar's counters)
-// QML calls:
-//   load()                     QmlTask that ends with the load; it never fails (see error)
-//   alterarStatusProducao(pedido, status), alterarStatusItem(item, status)
-//                              QmlTasks that yield true on success; on failure they yield false
-//                              after the "Ops!" dialog with the failure has been requested
-//                              through DialogService, so callers only decide what follows success
-//   atualizarStatusItem(item, status), dispose()
+// QML calls the ...FromQml operations, QmlTasks that settle with a ResultadoTarefa (load's is
+// always ok: its failure becomes `error`), and atualizarStatusItem, visualizarPedido, dispose.
 class PedidoController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Obtido de PedidoModule")
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged BINDABLE bindableLoading)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged BINDABLE bindableError)
+    Q_PROPERTY(StatusConexaoEnum::Value statusConexao READ statusConexao NOTIFY statusConexaoChanged
+                   BINDABLE bindableStatusConexao)
+    Q_PROPERTY(QString statusConexaoDescricao READ statusConexaoDescricao NOTIFY
+                   statusConexaoDescricaoChanged)
+    Q_PROPERTY(QColor statusConexaoCor READ statusConexaoCor NOTIFY statusConexaoCorChanged)
     Q_PROPERTY(VinculacaoStore *vinculacao READ vinculacao NOTIFY vinculacaoChanged)
     Q_PROPERTY(ObjectListModel *pedidos READ pedidos CONSTANT)
     Q_PROPERTY(PedidosFiltradosModel *pedidosFiltrados READ pedidosFiltrados CONSTANT)
@@ -62,12 +67,15 @@ class PedidoController : public QObject {
                    BINDABLE bindableQuantidadeFinalizado)
 
 public:
-    // Goes to a route after the pairing was withdrawn; by default the current Router's navigate.
-    using Navegar = std::function<QCoro::Task<>(QString path)>;
+    // Navigation: the Router's navigate and push by default.
+    struct Rotas {
+        std::function<QCoro::Task<>(QString path)> navegar;
+        std::function<QCoro::Task<QVariant>(QString path, QVariantMap argumentos)> empurrar;
+    };
 
     PedidoController(std::shared_ptr<IVinculacaoService> vinculacaoService,
                      std::shared_ptr<IPedidoService> pedidoService,
-                     std::shared_ptr<AvisoSonoroController> avisoSonoro, Navegar navegar = {},
+                     std::shared_ptr<AvisoSonoroController> avisoSonoro, Rotas rotas = {},
                      QObject *parent = nullptr);
     ~PedidoController() override;
 
@@ -79,6 +87,10 @@ public:
     QBindable<bool> bindableLoading() { return &m_loading; }
     QString error() const { return m_error; }
     QBindable<QString> bindableError() { return &m_error; }
+    StatusConexaoEnum::Value statusConexao() const { return m_statusConexao; }
+    QBindable<StatusConexaoEnum::Value> bindableStatusConexao() { return &m_statusConexao; }
+    QString statusConexaoDescricao() const { return m_statusConexaoDescricao; }
+    QColor statusConexaoCor() const { return m_statusConexaoCor; }
     VinculacaoStore *vinculacao() const { return m_vinculacao; }
     ObjectListModel *pedidos() const { return m_pedidos; }
     PedidosFiltradosModel *pedidosFiltrados() const { return m_pedidosFiltrados; }
@@ -90,24 +102,34 @@ public:
     QBindable<int> bindableQuantidadeFinalizado() { return &m_quantidadeFinalizado; }
 
     Q_INVOKABLE void setLoading(bool loading);
+    void setStatusConexao(StatusConexaoEnum::Value status);
 
-    // For QML; see the class comment.
-    Q_INVOKABLE QCoro::QmlTask load();
-    Q_INVOKABLE QCoro::QmlTask alterarStatusProducao(PedidoStore *pedido, StatusPedidoEnum status);
-    Q_INVOKABLE QCoro::QmlTask alterarStatusItem(ItemPedidoStore *item, StatusPedidoEnum status);
+    // Loads the pairing and the orders and listens for changes; a failure becomes `error` and
+    // the connection status desconectado, so it never throws.
+    QCoro::Task<> load();
+    // Both throw their failure; the flags are cleared in every case.
+    QCoro::Task<> alterarStatusProducao(PedidoStore *pedido, StatusPedidoEnum status);
+    QCoro::Task<> alterarStatusItem(ItemPedidoStore *item, StatusPedidoEnum status);
+
+    Q_INVOKABLE QCoro::QmlTask loadFromQml();
+    Q_INVOKABLE QCoro::QmlTask alterarStatusProducaoFromQml(PedidoStore *pedido,
+                                                            StatusPedidoEnum status);
+    Q_INVOKABLE QCoro::QmlTask alterarStatusItemFromQml(ItemPedidoStore *item,
+                                                        StatusPedidoEnum status);
     // Applies a written item change to the items merged into the line `item`.
     Q_INVOKABLE void atualizarStatusItem(ItemPedidoStore *item, StatusPedidoEnum status);
+    // Opens the finished-order screen over the board with `pedido` and the screen's
+    // status-change function; the store stays alive until that screen closes.
+    Q_INVOKABLE void visualizarPedido(PedidoStore *pedido, const QJSValue &statusChangeCallback);
     // Releases the order source and stops every order's clock.
     Q_INVOKABLE void dispose();
-
-    // The same operations for C++: the status changes throw their failure.
-    QCoro::Task<> loadAsync();
-    QCoro::Task<> alterarStatusProducaoAsync(PedidoStore *pedido, StatusPedidoEnum status);
-    QCoro::Task<> alterarStatusItemAsync(ItemPedidoStore *item, StatusPedidoEnum status);
 
 signals:
     void loadingChanged();
     void errorChanged();
+    void statusConexaoChanged();
+    void statusConexaoDescricaoChanged();
+    void statusConexaoCorChanged();
     void vinculacaoChanged();
     void quantidadeAguardandoChanged();
     void quantidadeEmAndamentoChanged();
@@ -125,33 +147,38 @@ private:
     void _tratarErro(const std::exception_ptr &error);
     void _setAlterandoEtapa(PedidoStore *pedido, StatusPedidoEnum status);
     void _setDuracaoPreparoItem(const QList<ItemPedidoStore *> &itens);
-    void _enviarAlteracaoPedidoAnalitycs(PedidoStore *pedido);
+    void _enviarAlteracaoPedidoAnalytics(PedidoStore *pedido);
     PedidoStore *_pedidoDoItem(ItemPedidoStore *item) const;
 
-    // Stores that leave the list are disposed at once and deleted once no status change is
-    // still working on them.
+    // A store in `pedidos` is the board's; one that leaves is dropped: replaced by the newer
+    // store of its order, or gone from the point of sale. Either way it lives on while a screen
+    // or a status change still holds it.
+    PedidoStore *_novoPedido(const PedidoEntity &registro);
+    void _substituir(int row, PedidoStore *novo);
+    void _remover(int row);
     void _descartar(PedidoStore *pedido);
-    void _reter(PedidoStore *pedido);
-    void _liberar(PedidoStore *pedido);
     void _contarPedidos();
-    void _acompanhar(PedidoStore *pedido);
 
     std::shared_ptr<IVinculacaoService> m_vinculacaoService;
     std::shared_ptr<IPedidoService> m_pedidoService;
     std::shared_ptr<AvisoSonoroController> m_avisoSonoro;
-    Navegar m_navegar;
+    Rotas m_rotas;
 
     VinculacaoStore *m_vinculacao;
     ObjectListModel *m_pedidos;
     PedidosFiltradosModel *m_pedidosFiltrados;
-    // Status changes still running per store, and the departed stores they keep alive.
-    QHash<PedidoStore *, int> m_emUso;
-    QSet<PedidoStore *> m_descartados;
     bool m_disposed = false;
 
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(PedidoController, bool, m_loading, false,
                                          &PedidoController::loadingChanged)
     Q_OBJECT_BINDABLE_PROPERTY(PedidoController, QString, m_error, &PedidoController::errorChanged)
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(PedidoController, StatusConexaoEnum::Value,
+                                         m_statusConexao, StatusConexaoEnum::conectando,
+                                         &PedidoController::statusConexaoChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(PedidoController, QString, m_statusConexaoDescricao,
+                               &PedidoController::statusConexaoDescricaoChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(PedidoController, QColor, m_statusConexaoCor,
+                               &PedidoController::statusConexaoCorChanged)
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(PedidoController, int, m_quantidadeAguardando, 0,
                                          &PedidoController::quantidadeAguardandoChanged)
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(PedidoController, int, m_quantidadeEmAndamento, 0,

@@ -1,13 +1,21 @@
 #pragma once
 
-#include "app/shared/hubs/pedido/pedido_hub.h"
+#include "app/modules/pedido/hubs/pedido_hub.h"
 
 #include <QCoroTask>
+#include <functional>
 
 // The board's access to its order source.
 class IPedidoService {
 public:
+    using ConsultarStatusConexao = std::function<StatusConexaoEnum::Value()>;
+
     virtual ~IPedidoService() = default;
+
+    // The connection status is the board's: the service hands on what its source reports and
+    // asks `consultar` before every write. Without it, every write is refused.
+    virtual void acompanharConexao(PedidoHub::OnStatusConexao reportar,
+                                   ConsultarStatusConexao consultar) = 0;
 
     // Waits until the source exists; fails with the reason when it could not be created.
     virtual QCoro::Task<QList<PedidoEntity>> buscarPedidosAPI(VinculacaoEntity vinculacao) = 0;

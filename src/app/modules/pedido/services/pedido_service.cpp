@@ -1,9 +1,9 @@
 #include "pedido_service.h"
 
-#include "app/app_controller.h"
 #include "app/framework/injector.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
+#include "utils/core/life_guard.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -21,8 +21,7 @@ QCoro::Task<> monitorar(QCoro::Task<std::shared_ptr<PedidoHub>> aguardarHub,
 }
 } // namespace
 
-PedidoService::PedidoService(CriarHub criarHub, AppController *appController, QObject *parent)
-    : QObject(parent), m_appController(appController), m_temAppController(appController) {
+PedidoService::PedidoService(CriarHub criarHub, QObject *parent) : QObject(parent) {
     fireAndForget(_iniciar(std::move(criarHub)), QStringLiteral("Fonte de pedidos"));
 }
 
@@ -35,7 +34,7 @@ std::shared_ptr<PedidoService> PedidoService::create(Injector &injector) {
 }
 
 QCoro::Task<> PedidoService::_iniciar(CriarHub criarHub) {
-    const QPointer<PedidoService> self(this);
+    const LifeGuard vivo(this);
     std::shared_ptr<PedidoHub> hub;
     std::exception_ptr falha;
     try {
@@ -45,21 +44,38 @@ QCoro::Task<> PedidoService::_iniciar(CriarHub criarHub) {
     } catch (...) {
         falha = std::current_exception();
     }
-    if (!self || m_disposed) {
+    if (!vivo || m_disposed) {
         // Nobody will use it: release it at once instead of leaving its connections open.
         if (hub)
             co_await liberar(std::move(hub));
         co_return;
     }
     m_hub = std::move(hub);
+    if (m_hub) {
+        const QPointer<PedidoService> servico(this);
+        m_hub->setOnStatusConexao([servico](StatusConexaoEnum::Value status) {
+            if (servico && servico->m_reportar)
+                servico->m_reportar(status);
+        });
+    }
     m_falha = falha;
     m_pronto = true;
     emit prontoChanged();
 }
 
+void PedidoService::acompanharConexao(PedidoHub::OnStatusConexao reportar,
+                                      ConsultarStatusConexao consultar) {
+    m_reportar = std::move(reportar);
+    m_consultar = std::move(consultar);
+}
+
 QCoro::Task<std::shared_ptr<PedidoHub>> PedidoService::_aguardarHub() {
+    const LifeGuard vivo(this);
+    // dispose() settles the wait too, so it never outlasts the service's use.
     if (!m_pronto)
         co_await qCoro(this, &PedidoService::prontoChanged);
+    if (!vivo || (m_disposed && !m_hub))
+        throw AppException(QStringLiteral("A fonte de pedidos foi encerrada."));
     if (m_falha)
         std::rethrow_exception(m_falha);
     // A copy: QCoro moves from a non-const lvalue handed to co_return.
@@ -67,9 +83,7 @@ QCoro::Task<std::shared_ptr<PedidoHub>> PedidoService::_aguardarHub() {
 }
 
 void PedidoService::_validaStatusConexao() const {
-    AppController *appController =
-        m_temAppController ? m_appController.data() : AppController::instance();
-    if (!appController || appController->statusConexao() != StatusConexaoEnum::conectado)
+    if (!m_consultar || m_consultar() != StatusConexaoEnum::conectado)
         throw AppException(QStringLiteral("Você precisa estar conectado para realizar esta ação."));
 }
 
@@ -126,6 +140,12 @@ QCoro::Task<> PedidoService::dispose() {
     if (m_disposed)
         co_return;
     m_disposed = true;
+    m_reportar = {};
+    m_consultar = {};
+    if (!m_pronto) {
+        m_pronto = true;
+        emit prontoChanged();
+    }
     if (m_hub)
         co_await liberar(m_hub);
 }

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-class AppController;
 class Injector;
 
 // Owns the board's order source. The source is created as soon as the service is, and every
@@ -18,15 +17,14 @@ class PedidoService : public QObject, public IPedidoService {
 public:
     using CriarHub = std::function<QCoro::Task<std::shared_ptr<PedidoHub>>()>;
 
-    // `appController` holds the connection status writes depend on; without one, the
-    // application's own.
-    explicit PedidoService(CriarHub criarHub, AppController *appController = nullptr,
-                           QObject *parent = nullptr);
+    explicit PedidoService(CriarHub criarHub, QObject *parent = nullptr);
     ~PedidoService() override;
 
     // The source from PedidoHub::newInstance over the container.
     static std::shared_ptr<PedidoService> create(Injector &injector);
 
+    void acompanharConexao(PedidoHub::OnStatusConexao reportar,
+                           ConsultarStatusConexao consultar) override;
     QCoro::Task<QList<PedidoEntity>> buscarPedidosAPI(VinculacaoEntity vinculacao) override;
     void monitorarPedidos(PedidoHub::OnPedidosAlterados onPedidosAlterados,
                           PedidoHub::OnReconectado onReconectado,
@@ -41,7 +39,8 @@ public:
     QCoro::Task<> alterarStatusItens(std::optional<QDateTime> dataHoraFinalizacao,
                                      QList<ItemPedidoEntity> itens,
                                      StatusPedidoEnum status) override;
-    // A source that arrives after this is released as soon as it does.
+    // A source that arrives after this is released as soon as it does; whatever still waits for
+    // the source fails.
     QCoro::Task<> dispose() override;
 
     bool pronto() const { return m_pronto; }
@@ -55,8 +54,8 @@ private:
     QCoro::Task<std::shared_ptr<PedidoHub>> _aguardarHub();
     void _validaStatusConexao() const;
 
-    QPointer<AppController> m_appController;
-    bool m_temAppController;
+    PedidoHub::OnStatusConexao m_reportar;
+    ConsultarStatusConexao m_consultar;
     std::shared_ptr<PedidoHub> m_hub;
     std::exception_ptr m_falha;
     bool m_pronto = false;

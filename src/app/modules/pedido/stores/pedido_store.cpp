@@ -15,7 +15,7 @@ QString doisDigitos(qint64 valor) {
 } // namespace
 
 PedidoStore::PedidoStore(const PedidoEntity &pedido, QObject *parent)
-    : QObject(parent), m_itensAguardando(new ObjectListModel(this)),
+    : QObject(parent), m_itensAguardando(new ObjectListModel(this)), m_registro(pedido),
       m_identificador(pedido.identificador), m_numeroAtendimento(pedido.numeroAtendimento),
       m_externalId(pedido.externalId), m_atendente(pedido.atendente),
       m_observacao(pedido.observacao), m_codigoPedidoItem(pedido.codigoPedido),
@@ -72,6 +72,15 @@ PedidoStore::PedidoStore(const PedidoEntity &pedido, QObject *parent)
             return QStringLiteral("shopping_bag");
         return QStringLiteral("restaurant");
     });
+
+    m_podeAvancar.setBinding([this] { return !m_cancelado && !m_finalizado; });
+    m_podeVoltar.setBinding([this] { return !m_aguardando && !m_cancelado; });
+    m_rotuloAvancar.setBinding([this] {
+        return m_aguardando    ? QStringLiteral("Preparar")
+               : m_emAndamento ? QStringLiteral("Finalizar")
+                               : QString();
+    });
+    m_corAvancar.setBinding([this] { return m_emAndamento ? QColor(0x36AB4E) : QColor(0xE3A92C); });
 
     // The merged lines follow every value of the items they copy, and nothing else: a clock tick
     // never recomputes them.
@@ -133,10 +142,12 @@ QList<ItemPedidoStore *> PedidoStore::desagruparItensByItem(ItemPedidoStore *ite
     if (item->isMisto())
         return comMesmoExternalId(true);
 
+    // A line never holds a composed item (they are listed one by one), so none maps back to it.
     const ItemPedidoEntity linha = item->toEntity();
     QList<ItemPedidoStore *> agrupados;
     for (ItemPedidoStore *proprio : m_itens) {
-        if (_equalsToGroupByPedido(linha, proprio->toEntity(), ignorarStatus))
+        if (!proprio->isMisto() &&
+            _equalsToGroupByPedido(linha, proprio->toEntity(), ignorarStatus))
             agrupados.append(proprio);
     }
     if (!agrupados.isEmpty())
@@ -147,6 +158,39 @@ QList<ItemPedidoStore *> PedidoStore::desagruparItensByItem(ItemPedidoStore *ite
 void PedidoStore::dispose() {
     m_disposed = true;
     _stopTimer();
+}
+
+void PedidoStore::reter() {
+    ++m_retencoes;
+}
+
+void PedidoStore::liberar() {
+    Q_ASSERT(m_retencoes > 0);
+    if (--m_retencoes == 0 && m_descartado)
+        deleteLater();
+}
+
+void PedidoStore::descartar() {
+    if (m_descartado)
+        return;
+    m_descartado = true;
+    dispose();
+    if (m_retencoes == 0)
+        deleteLater();
+}
+
+void PedidoStore::setSubstituto(PedidoStore *substituto) {
+    if (m_substituto == substituto)
+        return;
+    m_substituto = substituto;
+    emit substitutoChanged();
+}
+
+void PedidoStore::marcarRemovido() {
+    if (m_removido)
+        return;
+    m_removido = true;
+    emit removidoChanged();
 }
 
 bool PedidoStore::_equalsToGroupByPedido(const ItemPedidoEntity &a, const ItemPedidoEntity &b,

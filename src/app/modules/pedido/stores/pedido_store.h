@@ -7,6 +7,7 @@
 #include "app/shared/models/object_list_model.h"
 #include "utils/core/clock.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -80,6 +81,19 @@ class PedidoStore : public QObject {
     // A Material Icons name, or the address of an image when iconIsImage (drawn 24 x 24, tinted).
     Q_PROPERTY(QString icon READ icon NOTIFY iconChanged BINDABLE bindableIcon)
     Q_PROPERTY(bool iconIsImage READ iconIsImage NOTIFY iconChanged)
+    // The card's step buttons: forward to proximoStatus ("Preparar" or "Finalizar", in its own
+    // colour) and back to statusAnterior.
+    Q_PROPERTY(
+        bool podeAvancar READ podeAvancar NOTIFY podeAvancarChanged BINDABLE bindablePodeAvancar)
+    Q_PROPERTY(bool podeVoltar READ podeVoltar NOTIFY podeVoltarChanged BINDABLE bindablePodeVoltar)
+    Q_PROPERTY(QString rotuloAvancar READ rotuloAvancar NOTIFY rotuloAvancarChanged BINDABLE
+                   bindableRotuloAvancar)
+    Q_PROPERTY(
+        QColor corAvancar READ corAvancar NOTIFY corAvancarChanged BINDABLE bindableCorAvancar)
+    // The newer store that took this one's place on the board, if any.
+    Q_PROPERTY(PedidoStore *substituto READ substituto NOTIFY substitutoChanged)
+    // The order left the point-of-sale system while something still showed it.
+    Q_PROPERTY(bool removido READ removido NOTIFY removidoChanged)
 
 public:
     explicit PedidoStore(const PedidoEntity &pedido, QObject *parent = nullptr);
@@ -159,6 +173,14 @@ public:
     QString icon() const { return m_icon; }
     QBindable<QString> bindableIcon() { return &m_icon; }
     bool iconIsImage() const;
+    bool podeAvancar() const { return m_podeAvancar; }
+    QBindable<bool> bindablePodeAvancar() { return &m_podeAvancar; }
+    bool podeVoltar() const { return m_podeVoltar; }
+    QBindable<bool> bindablePodeVoltar() { return &m_podeVoltar; }
+    QString rotuloAvancar() const { return m_rotuloAvancar; }
+    QBindable<QString> bindableRotuloAvancar() { return &m_rotuloAvancar; }
+    QColor corAvancar() const { return m_corAvancar; }
+    QBindable<QColor> bindableCorAvancar() { return &m_corAvancar; }
 
     Q_INVOKABLE void setAvancandoEtapa(bool avancandoEtapa);
     Q_INVOKABLE void setVoltandoEtapa(bool voltandoEtapa);
@@ -172,6 +194,21 @@ public:
 
     // Stops the clock for good; the store is not used afterwards.
     Q_INVOKABLE void dispose();
+
+    // Whatever shows the store or works on it holds it: it stays alive and readable until every
+    // holder let go, also after the board dropped it.
+    void reter();
+    void liberar();
+    int retencoes() const { return m_retencoes; }
+    // The board dropped the store: its clock stops, and it is deleted once nobody holds it.
+    void descartar();
+    bool descartado() const { return m_descartado; }
+    PedidoStore *substituto() const { return m_substituto; }
+    void setSubstituto(PedidoStore *substituto);
+    bool removido() const { return m_removido; }
+    void marcarRemovido();
+    // The record the store was built from.
+    const PedidoEntity &registro() const { return m_registro; }
     // Whether the clock runs.
     bool timerAtivo() const { return !m_ticker.isNull(); }
 
@@ -204,6 +241,12 @@ signals:
     void duracaoPreparoChanged();
     void tituloChanged();
     void iconChanged();
+    void podeAvancarChanged();
+    void podeVoltarChanged();
+    void rotuloAvancarChanged();
+    void corAvancarChanged();
+    void substitutoChanged();
+    void removidoChanged();
 
 private:
     // One line of the card: the merged copy and the position in `itens` of the item it copies.
@@ -242,6 +285,11 @@ private:
     // The shared second tick while the clock runs.
     QPointer<ClockTicker> m_ticker;
     bool m_disposed = false;
+    const PedidoEntity m_registro;
+    int m_retencoes = 0;
+    bool m_descartado = false;
+    bool m_removido = false;
+    QPointer<PedidoStore> m_substituto;
 
     Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, QString, m_identificador,
                                &PedidoStore::identificadorChanged)
@@ -293,6 +341,11 @@ private:
                                m_duracaoPreparo, &PedidoStore::duracaoPreparoChanged)
     Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, QString, m_titulo, &PedidoStore::tituloChanged)
     Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, QString, m_icon, &PedidoStore::iconChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, bool, m_podeAvancar, &PedidoStore::podeAvancarChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, bool, m_podeVoltar, &PedidoStore::podeVoltarChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, QString, m_rotuloAvancar,
+                               &PedidoStore::rotuloAvancarChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, QColor, m_corAvancar, &PedidoStore::corAvancarChanged)
     Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, QList<Linha>, m_linhas)
     QPropertyNotifier m_linhasNotifier;
 };

@@ -21,13 +21,10 @@ Item {
     readonly property alias cartao: cartao
     // The item list now shown (a new one for every order batch).
     readonly property ItensWidget itensWidget: itens.item
-    readonly property bool mostrarAvancar: pedido !== null && !pedido.cancelado && !pedido.finalizado
-    readonly property bool mostrarVoltar: pedido !== null && !pedido.aguardando && !pedido.cancelado
-    readonly property string textoAvancar: !pedido ? ""
-        : pedido.aguardando ? "Preparar"
-        : pedido.emAndamento ? "Finalizar"
-        : ""
-    readonly property color corAvancar: pedido && pedido.emAndamento ? "#36AB4E" : "#E3A92C"
+    readonly property bool mostrarAvancar: pedido !== null && pedido.podeAvancar
+    readonly property bool mostrarVoltar: pedido !== null && pedido.podeVoltar
+    readonly property string textoAvancar: pedido ? pedido.rotuloAvancar : ""
+    readonly property color corAvancar: pedido ? pedido.corAvancar : "transparent"
 
     // The card proper is 450 wide; the rest is the space around it.
     implicitWidth: 450 + 8

@@ -17,9 +17,11 @@ DefaultDialog {
     property var itemStatusChangeCallback: function () {}
     // What the dialog closed with.
     property ItemPedidoStore resultado: null
+    // The write in flight, if any: a Promise that settles once its outcome is on the copy.
+    property var escrita: null
 
     readonly property alias rolagem: rolagem
-    readonly property bool temAcoes: item !== null && (item.emAndamento || item.deletado || item.finalizado)
+    readonly property bool temAcoes: item !== null && item.temAcoes
 
     width: (parent ? parent.width : 0) / 1.5
     closePolicy: Popup.CloseOnEscape
@@ -46,9 +48,11 @@ DefaultDialog {
             return Promise.resolve()
         // The status as it is now: one read from a property would follow later changes.
         const alvo = StatusPedidoEnum.getByValue(status.value)
-        return TarefaPedido.executar(dialog.itemStatusChangeCallback, copia, alvo)
+        const escrita = TarefaPedido.executar(dialog.itemStatusChangeCallback, copia, alvo)
             .then(function () { copia.setStatus(alvo) })
             .catch(TarefaPedido.mostrarErro)
+        dialog.escrita = escrita
+        return escrita
     }
 
     header: Item {
@@ -256,12 +260,12 @@ DefaultDialog {
     property DialogAction acao: DialogAction {
         Row {
             objectName: "acoesDetalhes"
-            visible: dialog.item !== null && !dialog.item.deletado
+            visible: dialog.item !== null && (dialog.item.podeVoltar || dialog.item.podeFinalizar)
             spacing: 16
 
             BotaoEtapaWidget {
                 objectName: "botaoVoltarItem"
-                visible: dialog.item !== null && dialog.item.finalizado
+                visible: dialog.item !== null && dialog.item.podeVoltar
                 text: "Voltar etapa"
                 cor: dialog.item ? dialog.item.statusAnterior.cor : "transparent"
                 iconName: "keyboard_double_arrow_left"
@@ -272,7 +276,7 @@ DefaultDialog {
 
             BotaoEtapaWidget {
                 objectName: "botaoFinalizarItem"
-                visible: dialog.item !== null && !dialog.item.finalizado
+                visible: dialog.item !== null && dialog.item.podeFinalizar
                 text: "Finalizar item"
                 cor: "#36AB4E"
                 preenchido: true

@@ -22,7 +22,8 @@ Item {
     property DetalhesItemPedidoDialog dialogoAberto: null
 
     // Opens the details of a row on a copy of its item; 200 ms after the dialog closes, the
-    // row's item gets the status the copy ended with.
+    // row's item gets the status the copy ended with. A write still running when the dialog
+    // closes finishes first, on the copy, so its outcome reaches the row too.
     function abrirDetalhes(item) {
         // Owned by the window, so the dialog stays open if the card goes while it is shown.
         const janela = root.Window.window
@@ -31,6 +32,8 @@ Item {
         root.dialogoAberto = dialogo
         const callback = root.itemStatusUpdateCallback
         return dialogo.show().then(function (retornado) {
+            return Promise.resolve(dialogo.escrita).then(function () { return retornado })
+        }).then(function (retornado) {
             // A copy of the value: a status read from a property follows the object, which goes
             // with the dialog.
             const status = retornado ? StatusPedidoEnum.getByValue(retornado.status.value) : undefined

@@ -9,8 +9,9 @@ import Tavrik
 Item {
     id: root
 
-    // The order it speaks of.
-    property PedidoStore pedido: null
+    // The order it speaks of: held while shown, and followed to the newer store of the same
+    // order when the source replaces it.
+    readonly property PedidoStore pedido: exibido.atual
     property int duracao: 5000
     readonly property bool aberto: _aberto
     property bool _aberto: false
@@ -19,7 +20,7 @@ Item {
     signal visualizar(PedidoStore pedido)
 
     function mostrar(pedidoFinalizado) {
-        root.pedido = pedidoFinalizado
+        exibido.pedido = pedidoFinalizado
         root._aberto = true
         tempo.restart()
         entrada.restart()
@@ -29,6 +30,10 @@ Item {
         tempo.stop()
         root._aberto = false
         saida.restart()
+    }
+
+    PedidoEmTela {
+        id: exibido
     }
 
     width: 360
@@ -58,6 +63,11 @@ Item {
         to: 0
         duration: 250
         easing.type: Easing.InCubic
+        // Gone from the screen: the order is no longer held.
+        onFinished: {
+            if (!root._aberto)
+                exibido.pedido = null
+        }
     }
 
     Rectangle {

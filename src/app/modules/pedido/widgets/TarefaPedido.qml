@@ -3,15 +3,23 @@ pragma Singleton
 import QtQuick
 import Tavrik
 
-// Runs the asynchronous callbacks the order screens are given and hands back a Promise, whatever
-// the callback returned: a Promise, a QmlTask, a plain value, or a thrown error. A C++ exception
-// never reaches QML, so the board controller's tasks yield `false` when they failed, after having
-// asked for the "Ops!" dialog themselves; a failure object { ok: false, error, stackTrace } is
-// also understood. Both reject the Promise.
+// Runs the asynchronous callbacks the order screens are given and hands back a Promise. The
+// board's operations are QmlTasks that settle with a ResultadoTarefa; a failed one rejects the
+// Promise with it. A callback that throws rejects it with a failure of the same form, so the
+// screens only ever show `mensagem`.
 QtObject {
     function falhou(resultado) {
-        return resultado === false
-            || (resultado !== null && typeof resultado === "object" && resultado.ok === false)
+        return resultado !== null && typeof resultado === "object" && resultado.ok === false
+    }
+
+    // A script error as a failure: the message and where it was thrown.
+    function falhaDeScript(erro) {
+        const comMensagem = erro !== null && typeof erro === "object" && erro.message !== undefined
+        return {
+            ok: false,
+            mensagem: ErrorText.clean(comMensagem ? String(erro.message) : String(erro)),
+            pilha: comMensagem && erro.stack !== undefined ? String(erro.stack) : ""
+        }
     }
 
     function _verificar(resultado) {
@@ -19,17 +27,9 @@ QtObject {
     }
 
     function promessa(valor) {
-        if (valor instanceof Promise)
-            return valor.then(_verificar)
-        if (valor !== null && valor !== undefined && typeof valor.then === "function") {
-            return new Promise(function (resolve, reject) {
-                valor.then(function (resultado) {
-                    if (falhou(resultado))
-                        reject(resultado)
-                    else
-                        resolve(resultado)
-                })
-            })
+        if (valor !== null && valor !== undefined && !(valor instanceof Promise)
+                && typeof valor.then === "function") {
+            return new Promise(function (resolve) { valor.then(resolve) }).then(_verificar)
         }
         return Promise.resolve(valor).then(_verificar)
     }
@@ -39,31 +39,8 @@ QtObject {
         try {
             return promessa(callback(...argumentos))
         } catch (erro) {
-            return Promise.reject(erro)
+            return Promise.reject(falhaDeScript(erro))
         }
-    }
-
-    // The failure's text form, as the error dialog expects it.
-    function mensagem(erro) {
-        if (erro === null || erro === undefined)
-            return ""
-        if (typeof erro === "object") {
-            if (erro.error !== undefined)
-                return String(erro.error)
-            if (erro.message !== undefined)
-                return String(erro.message)
-        }
-        return String(erro)
-    }
-
-    function pilha(erro) {
-        if (erro !== null && typeof erro === "object") {
-            if (erro.stackTrace !== undefined)
-                return String(erro.stackTrace)
-            if (erro.stack !== undefined)
-                return String(erro.stack)
-        }
-        return ""
     }
 
     property Component _temporizador: Component {
@@ -82,13 +59,11 @@ QtObject {
         })
     }
 
-    // Shows a caught failure in the "Ops!" dialog, unless the task that failed has shown it
-    // already (it yielded false); the Promise settles when the dialog is closed.
+    // Shows a caught failure in the "Ops!" dialog; the Promise settles when it is closed.
     function mostrarErro(erro) {
-        if (erro === false)
-            return Promise.resolve()
+        const falha = falhou(erro) ? erro : falhaDeScript(erro)
         return new Promise(function (resolve) {
-            DialogService.errorDialog(mensagem(erro), pilha(erro)).then(resolve)
+            DialogService.errorDialog(falha.mensagem, falha.pilha).then(resolve)
         })
     }
 }

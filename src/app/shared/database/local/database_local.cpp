@@ -1,12 +1,12 @@
 #include "database_local.h"
 
-#include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "async_mutex.h"
-#include "vinculacao_pkg/models/aplicativo_enum.h"
+#include "utils/core/error_handler.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -15,6 +15,11 @@ namespace {
 std::unique_ptr<SqliteDatabase> g_database;
 // One lock for every opener, so two of them racing to the first open still open the file once.
 AsyncMutex g_openLock;
+
+QList<LocalTableSchema> &tables() {
+    static QList<LocalTableSchema> list;
+    return list;
+}
 
 void configure(SqliteDatabase &db) {
     db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
@@ -25,20 +30,20 @@ void configure(SqliteDatabase &db) {
 
 void create(SqliteDatabase &db, int) {
     SqliteBatch batch(db);
-    VinculacaoRepositoryLocal().create(batch);
+    for (const LocalTableSchema &table : std::as_const(tables()))
+        table.create(batch);
     batch.commit();
 }
 
-void upgrade(SqliteDatabase &db, int oldVersion, int) {
+// Version by version, every table's step for that version, in the tables' order.
+void upgrade(SqliteDatabase &db, int oldVersion, int newVersion) {
     SqliteBatch batch(db);
-    if (oldVersion < 2) {
-        batch.execute(QStringLiteral(
-            "ALTER TABLE vinculacao ADD COLUMN servidor_local INTEGER NOT NULL DEFAULT 0;"));
-        // Pairings made before the column existed with the on-premises product read from a
-        // server on the local network.
-        batch.execute(
-            QStringLiteral("UPDATE vinculacao SET servidor_local = 1 WHERE aplicativo = ?;"),
-            {AplicativoEnum::quastel.value()});
+    for (int version = oldVersion + 1; version <= newVersion; ++version) {
+        for (const LocalTableSchema &table : std::as_const(tables())) {
+            const auto step = table.upgrades.find(version);
+            if (step != table.upgrades.end())
+                step->second(batch);
+        }
     }
     batch.commit();
 }
@@ -47,6 +52,19 @@ void opened(SqliteDatabase &db) {
     qDebug().noquote() << "db version" << db.userVersion();
 }
 } // namespace
+
+void DatabaseLocal::setTables(QList<LocalTableSchema> list) {
+    tables() = std::move(list);
+}
+
+int DatabaseLocal::currentVersion() {
+    int version = 1;
+    for (const LocalTableSchema &table : std::as_const(tables())) {
+        if (!table.upgrades.empty())
+            version = std::max(version, table.upgrades.rbegin()->first);
+    }
+    return version;
+}
 
 QString DatabaseLocal::defaultDirectory() {
     return QDir::current().absoluteFilePath(QStringLiteral("data"));
@@ -68,14 +86,20 @@ QString DatabaseLocal::getPath() const {
 QCoro::Task<SqliteDatabase *> DatabaseLocal::getDb() {
     if (g_database)
         co_return g_database.get();
+    // Copied before the wait: an opener is often a temporary, gone by the time a wait resumes.
+    const QString fileName = m_fileName;
+    const int version = m_version;
     const auto locker = co_await g_openLock.lock();
     if (g_database)
         co_return g_database.get();
 
-    const QString path = getPath();
     try {
+        if (tables().isEmpty())
+            throw AppException(
+                QStringLiteral("Nenhuma tabela informada para o banco de dados local."));
+        const QString path = DatabaseLocal(fileName, version).getPath();
         SqliteOpenOptions options;
-        options.version = m_version;
+        options.version = version;
         options.onConfigure = configure;
         options.onCreate = create;
         options.onUpgrade = upgrade;
@@ -92,9 +116,8 @@ QCoro::Task<SqliteDatabase *> DatabaseLocal::getDb() {
             detail = e.detail();
         } catch (...) {
         }
-        qWarning().noquote() << errorText(error) << (detail.isEmpty() ? QString() : '\n' + detail)
-                             << '\n'
-                             << errorStackTrace(error);
+        printError({}, detail.isEmpty() ? errorText(error) : errorText(error) + u'\n' + detail,
+                   stackOf(error));
         throw;
     }
     co_return g_database.get();

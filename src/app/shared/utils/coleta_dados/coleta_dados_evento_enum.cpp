@@ -1,8 +1,6 @@
 #include "coleta_dados_evento_enum.h"
 
-#include "utils/core/app_exception.h"
-
-#include <array>
+#include "utils/core/enum_lookup.h"
 
 const QList<ColetaDadosEventoEnum> &ColetaDadosEventoEnum::values() {
     static const QList<ColetaDadosEventoEnum> membros{finalizouItens,  voltouEtapaItens,
@@ -12,16 +10,6 @@ const QList<ColetaDadosEventoEnum> &ColetaDadosEventoEnum::values() {
 }
 
 ColetaDadosEventoEnum ColetaDadosEventoEnum::getByValue(int value) {
-    for (const ColetaDadosEventoEnum &evento : values()) {
-        if (evento.value() == value)
-            return evento;
-    }
-    throw NoSuchElementError(QStringLiteral("ColetaDadosEventoEnum sem o value %1").arg(value));
-}
-
-QString ColetaDadosEventoEnum::descricao() const {
-    static const std::array<const char *, 6> descricoes{
-        "Finalizou itens",     "Voltou etapa itens",  "Finalizou pedido",
-        "Voltou etapa pedido", "Vinculou aplicativo", "Desvinculou aplicativo"};
-    return QString::fromUtf8(descricoes.at(std::size_t(m_value)));
+    return enumByValue<ColetaDadosEventoEnum>(
+        value, QStringLiteral("ColetaDadosEventoEnum sem o value %1"));
 }

@@ -19,18 +19,26 @@ public:
     static ColetaDadosEventoEnum getByValue(int value);
 
     constexpr int value() const { return m_value; }
-    QString descricao() const;
+    QString descricao() const { return QString::fromUtf8(m_descricao); }
 
-    friend constexpr bool operator==(ColetaDadosEventoEnum, ColetaDadosEventoEnum) = default;
+    friend constexpr bool operator==(ColetaDadosEventoEnum a, ColetaDadosEventoEnum b) {
+        return a.m_value == b.m_value;
+    }
 
 private:
-    constexpr explicit ColetaDadosEventoEnum(int value) : m_value(value) {}
+    constexpr ColetaDadosEventoEnum(int value, const char *descricao)
+        : m_value(value), m_descricao(descricao) {}
     int m_value;
+    const char *m_descricao;
 };
 
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::finalizouItens{0};
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::voltouEtapaItens{1};
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::finalizouPedido{2};
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::voltouEtapaPedido{3};
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::vinculou{4};
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::desvinculou{5};
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::finalizouItens{0, "Finalizou itens"};
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::voltouEtapaItens{
+    1, "Voltou etapa itens"};
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::finalizouPedido{2,
+                                                                              "Finalizou pedido"};
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::voltouEtapaPedido{
+    3, "Voltou etapa pedido"};
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::vinculou{4, "Vinculou aplicativo"};
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::desvinculou{5,
+                                                                          "Desvinculou aplicativo"};

@@ -1,23 +1,16 @@
 #include "coleta_dados_utils.h"
 
-#include "app/modules/pedido/stores/pedido_store.h"
-#include "app/modules/pedido/submodules/item/stores/item_pedido_store.h"
-#include "app/modules/vinculacao/vinculacao_service.h"
 #include "app/shared/database/local/sql_date_time.h"
 #include "coleta_dados/coleta_dados.h"
-#include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
-
-#include <QDebug>
-#include <chrono>
 
 using ColetaDados::OrderedJsonObject;
 using ColetaDados::OrderedJsonValue;
 
 namespace {
-std::shared_ptr<IVinculacaoService> &vinculacaoService() {
-    static std::shared_ptr<IVinculacaoService> service;
-    return service;
+ColetaDadosUtils::LeitorVinculacao &leitorVinculacao() {
+    static ColetaDadosUtils::LeitorVinculacao leitor;
+    return leitor;
 }
 
 ColetaDadosUtils::Envio &envio() {
@@ -25,67 +18,57 @@ ColetaDadosUtils::Envio &envio() {
     return envio;
 }
 
-std::shared_ptr<IVinculacaoService> servicoAtual() {
-    if (!vinculacaoService())
-        vinculacaoService() = std::make_shared<VinculacaoService>();
-    return vinculacaoService();
-}
-
-OrderedJsonObject detalheVinculacao(const VinculacaoEntity &vinculacao) {
+OrderedJsonObject detalheVinculacao(const ColetaDadosVinculacao &vinculacao) {
     return {{QStringLiteral("idPontoImpressao"), vinculacao.idPontoImpressao},
-            {QStringLiteral("idCliente"), vinculacao.dadosAplicativo.idCliente},
-            {QStringLiteral("aplicativo"), vinculacao.dadosAplicativo.aplicativo.descricao()},
+            {QStringLiteral("idCliente"), vinculacao.idCliente},
+            {QStringLiteral("aplicativo"), vinculacao.aplicativo},
             {QStringLiteral("nomeDispositivo"), vinculacao.nomeDispositivo}};
 }
 
-OrderedJsonObject detalheItens(const QList<ItemPedidoStore *> &itens) {
-    QList<OrderedJsonValue> externalIds;
-    for (const ItemPedidoStore *item : itens)
-        externalIds.append(item->externalId());
-    return {{QStringLiteral("externalIds"), externalIds},
-            {QStringLiteral("codigoPedido"), itens.first()->codigoPedido()}};
+QList<OrderedJsonValue> lista(const QStringList &textos) {
+    QList<OrderedJsonValue> valores;
+    valores.reserve(textos.size());
+    for (const QString &texto : textos)
+        valores.append(OrderedJsonValue(texto));
+    return valores;
 }
 
-void imprimirFalha(const std::exception_ptr &falha, ColetaDadosEventoEnum evento) {
-    QString stack = errorStackTrace(falha);
-    if (stack.isEmpty())
-        stack = captureStackTrace(2);
-    qWarning().noquote() << QStringLiteral("Coleta de dados (") + evento.descricao() +
-                                QStringLiteral("): ") + errorText(falha) + u'\n' + stack;
+OrderedJsonObject detalheItens(const ColetaDadosItens &itens) {
+    return {{QStringLiteral("externalIds"), lista(itens.externalIds)},
+            {QStringLiteral("codigoPedido"), itens.codigoPedido}};
 }
 
 QCoro::Task<> completarEEnviar(OrderedJsonObject detalhe, ColetaDadosEventoEnum evento,
-                               std::optional<VinculacaoEntity> removida) {
+                               std::optional<ColetaDadosVinculacao> removida) {
     try {
-        std::optional<VinculacaoEntity> vinculacao = removida;
+        std::optional<ColetaDadosVinculacao> vinculacao = removida;
         if (!removida) {
-            const std::shared_ptr<IVinculacaoService> service = servicoAtual();
-            vinculacao = co_await service->getFirst();
+            const ColetaDadosUtils::LeitorVinculacao leitor = leitorVinculacao();
+            if (leitor)
+                vinculacao = co_await leitor();
         }
         detalhe.insert(QStringLiteral("aplicativo"),
-                       vinculacao
-                           ? OrderedJsonValue(vinculacao->dadosAplicativo.aplicativo.descricao())
-                           : OrderedJsonValue());
+                       vinculacao ? OrderedJsonValue(vinculacao->aplicativo) : OrderedJsonValue());
         detalhe.insert(QStringLiteral("idPontoImpressao"),
                        vinculacao ? OrderedJsonValue(vinculacao->idPontoImpressao)
                                   : OrderedJsonValue());
         ColetaDados::DadosEvento dados{evento.descricao(),
-                                       vinculacao
-                                           ? QString::number(vinculacao->dadosAplicativo.idCliente)
-                                           : QStringLiteral("0"),
+                                       vinculacao ? QString::number(vinculacao->idCliente)
+                                                  : QStringLiteral("0"),
                                        ColetaDados::EnumAplicativo::tavrik, std::move(detalhe)};
         if (envio())
             envio()(std::move(dados));
         else
             ColetaDados::fireEvent(std::move(dados));
     } catch (...) {
-        imprimirFalha(std::current_exception(), evento);
+        printError(QStringLiteral("Coleta de dados (%1)").arg(evento.descricao()),
+                   std::current_exception());
     }
 }
 } // namespace
 
-void ColetaDadosUtils::setVinculacaoService(std::shared_ptr<IVinculacaoService> service) {
-    vinculacaoService() = std::move(service);
+void ColetaDadosUtils::setLeitorVinculacao(LeitorVinculacao leitor) {
+    leitorVinculacao() = std::move(leitor);
 }
 
 void ColetaDadosUtils::setEnvio(Envio novo) {
@@ -93,58 +76,51 @@ void ColetaDadosUtils::setEnvio(Envio novo) {
 }
 
 void ColetaDadosUtils::_send(OrderedJsonObject detalhe, ColetaDadosEventoEnum evento,
-                             std::optional<VinculacaoEntity> removida) {
+                             std::optional<ColetaDadosVinculacao> removida) {
     fireAndForget(completarEEnviar(std::move(detalhe), evento, std::move(removida)),
                   QStringLiteral("Coleta de dados"));
 }
 
-void ColetaDadosUtils::vinculacao(const VinculacaoEntity &vinculacao) {
+void ColetaDadosUtils::vinculacao(ColetaDadosVinculacao vinculacao) {
     _send(detalheVinculacao(vinculacao), ColetaDadosEventoEnum::vinculou);
 }
 
-void ColetaDadosUtils::desvinculacao(const VinculacaoEntity &vinculacao) {
+void ColetaDadosUtils::desvinculacao(ColetaDadosVinculacao vinculacao) {
     OrderedJsonObject detalhe = detalheVinculacao(vinculacao);
     detalhe.insert(QStringLiteral("dataHoraVinculacao"),
-                   vinculacao.base.dataHoraCriado
-                       ? OrderedJsonValue(SqlDateTime::toText(*vinculacao.base.dataHoraCriado))
+                   vinculacao.dataHoraCriado
+                       ? OrderedJsonValue(SqlDateTime::toText(*vinculacao.dataHoraCriado))
                        : OrderedJsonValue());
-    _send(std::move(detalhe), ColetaDadosEventoEnum::desvinculou, vinculacao);
+    _send(std::move(detalhe), ColetaDadosEventoEnum::desvinculou, std::move(vinculacao));
 }
 
-void ColetaDadosUtils::finalizouPedido(const PedidoStore *pedido) {
-    if (!pedido)
-        return;
-    QList<OrderedJsonValue> idItens;
-    for (const ItemPedidoStore *item : pedido->itens())
-        idItens.append(item->externalId());
-    const std::optional<std::chrono::milliseconds> duracao = pedido->duracaoPreparo();
-    _send({{QStringLiteral("externalId"), pedido->externalId()},
-           {QStringLiteral("codigoPedido"), pedido->codigoPedidoItem()},
-           {QStringLiteral("qtdItens"), pedido->itens().size()},
-           {QStringLiteral("idItens"), idItens},
+void ColetaDadosUtils::finalizouPedido(ColetaDadosPedido pedido) {
+    const std::optional<std::chrono::milliseconds> duracao = pedido.duracaoPreparo;
+    _send({{QStringLiteral("externalId"), pedido.externalId},
+           {QStringLiteral("codigoPedido"), pedido.codigoPedido},
+           {QStringLiteral("qtdItens"), pedido.idItens.size()},
+           {QStringLiteral("idItens"), lista(pedido.idItens)},
            {QStringLiteral("duracaoPreparoEmSegundos"),
             duracao ? OrderedJsonValue(
                           std::chrono::duration_cast<std::chrono::seconds>(*duracao).count())
                     : OrderedJsonValue()},
-           {QStringLiteral("tipoPedido"), pedido->tipoPedido().descricao()}},
+           {QStringLiteral("tipoPedido"), pedido.tipoPedido}},
           ColetaDadosEventoEnum::finalizouPedido);
 }
 
-void ColetaDadosUtils::voltouEtapaPedido(const PedidoStore *pedido) {
-    if (!pedido)
-        return;
-    _send({{QStringLiteral("externalId"), pedido->externalId()},
-           {QStringLiteral("codigoPedido"), pedido->codigoPedidoItem()},
-           {QStringLiteral("etapa"), pedido->status().descricao()}},
+void ColetaDadosUtils::voltouEtapaPedido(ColetaDadosPedido pedido) {
+    _send({{QStringLiteral("externalId"), pedido.externalId},
+           {QStringLiteral("codigoPedido"), pedido.codigoPedido},
+           {QStringLiteral("etapa"), pedido.etapa}},
           ColetaDadosEventoEnum::voltouEtapaPedido);
 }
 
-void ColetaDadosUtils::finalizouItens(const QList<ItemPedidoStore *> &itens) {
-    if (!itens.isEmpty())
+void ColetaDadosUtils::finalizouItens(ColetaDadosItens itens) {
+    if (!itens.externalIds.isEmpty())
         _send(detalheItens(itens), ColetaDadosEventoEnum::finalizouItens);
 }
 
-void ColetaDadosUtils::voltouEtapaItens(const QList<ItemPedidoStore *> &itens) {
-    if (!itens.isEmpty())
+void ColetaDadosUtils::voltouEtapaItens(ColetaDadosItens itens) {
+    if (!itens.externalIds.isEmpty())
         _send(detalheItens(itens), ColetaDadosEventoEnum::voltouEtapaItens);
 }

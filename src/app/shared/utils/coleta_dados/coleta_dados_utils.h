@@ -1,36 +1,64 @@
 #pragma once
 
-#include "app/modules/vinculacao/i_vinculacao_service.h"
-#include "app/modules/vinculacao/vinculacao_entity.h"
 #include "coleta_dados/entity/dados_evento.h"
 #include "coleta_dados_evento_enum.h"
 
-#include <QList>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 
-class ItemPedidoStore;
-class PedidoStore;
+// What the usage events say about the pairing.
+struct ColetaDadosVinculacao {
+    QString idPontoImpressao;
+    qint64 idCliente = 0;
+    // The point-of-sale product's description.
+    QString aplicativo;
+    QString nomeDispositivo;
+    // When the pairing was stored.
+    std::optional<QDateTime> dataHoraCriado;
+};
 
-// Reports the application's usage events. Each call takes what it needs from its arguments at
-// once and returns; completing the event with the stored pairing and sending it happen in the
-// background, and a failure there is only printed.
+// An order whose step changed, as the order events report it.
+struct ColetaDadosPedido {
+    QString externalId;
+    QString codigoPedido;
+    // The external ids of the order's items.
+    QStringList idItens;
+    std::optional<std::chrono::milliseconds> duracaoPreparo;
+    // Descriptions of the order's kind and of its status.
+    QString tipoPedido;
+    QString etapa;
+};
+
+// Items of one order whose step changed together.
+struct ColetaDadosItens {
+    QStringList externalIds;
+    QString codigoPedido;
+};
+
+// Reports the application's usage events. Each call takes plain values and returns; completing
+// the event with the stored pairing and sending it happen in the background, and a failure there
+// is only printed.
 class ColetaDadosUtils {
 public:
     // After the pairing was stored.
-    static void vinculacao(const VinculacaoEntity &vinculacao);
+    static void vinculacao(ColetaDadosVinculacao vinculacao);
     // After the pairing was removed: the removed one says for whom.
-    static void desvinculacao(const VinculacaoEntity &vinculacao);
-    static void finalizouPedido(const PedidoStore *pedido);
-    static void voltouEtapaPedido(const PedidoStore *pedido);
+    static void desvinculacao(ColetaDadosVinculacao vinculacao);
+    static void finalizouPedido(ColetaDadosPedido pedido);
+    static void voltouEtapaPedido(ColetaDadosPedido pedido);
     // The item events need at least one item; an empty list reports nothing.
-    static void finalizouItens(const QList<ItemPedidoStore *> &itens);
-    static void voltouEtapaItens(const QList<ItemPedidoStore *> &itens);
+    static void finalizouItens(ColetaDadosItens itens);
+    static void voltouEtapaItens(ColetaDadosItens itens);
 
-    // Where the stored pairing is read from; until set (or after a reset to null), the local
-    // table's own service.
-    static void setVinculacaoService(std::shared_ptr<IVinculacaoService> service);
+    // Reads the stored pairing that completes each event; set at start-up. Until then (or after
+    // an empty one is set) events go out as those of an unpaired device.
+    using LeitorVinculacao = std::function<QCoro::Task<std::optional<ColetaDadosVinculacao>>()>;
+    static void setLeitorVinculacao(LeitorVinculacao leitor);
     // What takes a completed event; ColetaDados::fireEvent unless set (an empty one restores it).
     using Envio = std::function<void(ColetaDados::DadosEvento dados)>;
     static void setEnvio(Envio envio);
@@ -38,5 +66,5 @@ public:
 private:
     // `removida` stands in for the stored pairing (the unpairing event).
     static void _send(ColetaDados::OrderedJsonObject detalhe, ColetaDadosEventoEnum evento,
-                      std::optional<VinculacaoEntity> removida = std::nullopt);
+                      std::optional<ColetaDadosVinculacao> removida = std::nullopt);
 };

@@ -12,6 +12,7 @@ Rectangle {
 
     readonly property HomeDrawerController controller: HomeDrawerController {
         homeController: drawer.homeController
+        appController: AppController
     }
 
     color: AppTheme.drawerBackground

@@ -5,6 +5,7 @@
 #include "app/modules/home/home_controller.h"
 #include "app/shared/classes/aviso_de_falha.h"
 #include "app/shared/widgets/dialog_service.h"
+#include "utils/core/life_guard.h"
 
 HomeDrawerItem::HomeDrawerItem(QString icon, QString title, QString rota, bool selecionado,
                                QObject *parent)
@@ -33,21 +34,28 @@ void HomeDrawerController::setHomeController(HomeController *controller) {
     emit homeControllerChanged();
 }
 
+void HomeDrawerController::setAppController(AppController *controller) {
+    if (m_appController == controller)
+        return;
+    m_appController = controller;
+    emit appControllerChanged();
+}
+
 QCoro::Task<> HomeDrawerController::escolher(HomeDrawerItem *item) {
-    const QPointer<HomeDrawerController> self = this;
+    const LifeGuard alive(this);
     const QPointer<HomeDrawerItem> chosen = item;
     if (m_homeController && m_homeController->formChanged()) {
         const bool sair = co_await DialogService::instance()->showConfirmBottomSheet(
             QStringLiteral("Deseja sair sem salvar as alterações?"), QStringLiteral("Sair"));
-        if (!sair || !self || !chosen)
+        if (!sair || !alive || !chosen)
             co_return;
     }
     if (m_homeController)
         m_homeController->setFormChanged(false);
     if (chosen->selecionado())
         co_return;
-    if (AppController *app = AppController::instance())
-        emit app->esconderSnackBar();
+    if (m_appController)
+        emit m_appController->esconderSnackBar();
     QPointer<HomeDrawerItem> anterior;
     for (HomeDrawerItem *entry : std::as_const(m_itens)) {
         if (entry->selecionado())
@@ -59,7 +67,7 @@ QCoro::Task<> HomeDrawerController::escolher(HomeDrawerItem *item) {
     if (!falha)
         co_return;
     // The screen shown is still the one before: so is the selection.
-    if (self && chosen && anterior) {
+    if (alive && chosen && anterior) {
         chosen->setSelecionado(false);
         anterior->setSelecionado(true);
     }

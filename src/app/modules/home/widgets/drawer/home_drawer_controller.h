@@ -8,6 +8,7 @@
 #include <QtQmlIntegration>
 #include <functional>
 
+class AppController;
 class HomeController;
 
 // The drawer's entries and what choosing one does: ask before dropping unsaved configuration
@@ -18,6 +19,9 @@ class HomeDrawerController : public QObject {
     Q_PROPERTY(QList<HomeDrawerItem *> itens READ itens CONSTANT)
     Q_PROPERTY(HomeController *homeController READ homeController WRITE setHomeController NOTIFY
                    homeControllerChanged)
+    // Told to hide the snack bar when the drawer changes screens.
+    Q_PROPERTY(AppController *appController READ appController WRITE setAppController NOTIFY
+                   appControllerChanged)
 
 public:
     using Navigate = std::function<QCoro::Task<>(QString)>;
@@ -27,6 +31,8 @@ public:
     QList<HomeDrawerItem *> itens() const { return m_itens; }
     HomeController *homeController() const { return m_homeController; }
     void setHomeController(HomeController *controller);
+    AppController *appController() const { return m_appController; }
+    void setAppController(AppController *controller);
     // Tests replace the router's navigate.
     void setNavigate(Navigate navigate) { m_navigate = std::move(navigate); }
 
@@ -37,9 +43,11 @@ public:
 
 signals:
     void homeControllerChanged();
+    void appControllerChanged();
 
 private:
     QList<HomeDrawerItem *> m_itens;
     QPointer<HomeController> m_homeController;
+    QPointer<AppController> m_appController;
     Navigate m_navigate;
 };

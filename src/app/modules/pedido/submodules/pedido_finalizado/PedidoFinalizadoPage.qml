@@ -25,7 +25,13 @@ Item {
         return valor
     }
 
-    // Back to the board in place of this screen once the order has moved.
+    // The order shown, held while this screen is open; it follows the board's newer store of
+    // the same order.
+    readonly property PedidoEmTela exibido: PedidoEmTela {
+        pedido: page.pedido
+    }
+
+    // Back to the board beneath this screen once the order has moved.
     function alterarStatus(pedidoAlterado, status) {
         return TarefaPedido.executar(page.statusChangeCallback, pedidoAlterado, status)
             .then(function () { Router.navigate("../pedido") })
@@ -69,13 +75,31 @@ Item {
         }
     }
 
+    Text {
+        id: avisoRemovido
+        objectName: "avisoRemovido"
+        visible: page.exibido.removido
+        anchors.top: barra.bottom
+        anchors.topMargin: 12
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(implicitWidth, parent.width - 32)
+        text: "Este pedido foi removido do ponto de venda."
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        font.family: AppTheme.fontFamily
+        font.pixelSize: AppTheme.titleLargeSize
+        color: AppTheme.red
+    }
+
     CardPedidoWidget {
         id: card
         objectName: "card"
-        anchors.top: barra.bottom
+        anchors.top: avisoRemovido.visible ? avisoRemovido.bottom : barra.bottom
+        anchors.topMargin: avisoRemovido.visible ? 12 : 0
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
-        pedido: page.pedido
+        pedido: page.exibido.atual
         statusChangeCallback: page.alterarStatus
         itemStatusChangeCallback: function () { return Promise.resolve() }
         itemStatusUpdateCallback: function () {}

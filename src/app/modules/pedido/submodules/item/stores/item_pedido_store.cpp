@@ -23,6 +23,9 @@ ItemPedidoStore::ItemPedidoStore(const ItemPedidoEntity &item, QObject *parent)
 
     m_finalizado.setBinding([this] { return m_status.value() == StatusPedidoEnum::finalizado; });
     m_emAndamento.setBinding([this] { return m_status.value() == StatusPedidoEnum::emAndamento; });
+    m_temAcoes.setBinding([this] { return m_emAndamento || m_deletado || m_finalizado; });
+    m_podeFinalizar.setBinding([this] { return !m_deletado && !m_finalizado; });
+    m_podeVoltar.setBinding([this] { return !m_deletado && m_finalizado; });
     m_proximoStatus.setBinding([this] { return m_status.value().proximo(); });
     m_statusAnterior.setBinding([this] { return m_status.value().anterior(); });
 }

@@ -55,6 +55,12 @@ class ItemPedidoStore : public QObject {
     Q_PROPERTY(StatusPedidoEnum statusAnterior READ statusAnterior NOTIFY statusAnteriorChanged
                    BINDABLE bindableStatusAnterior)
     Q_PROPERTY(bool isMisto READ isMisto CONSTANT)
+    // The details dialog's buttons: "Finalizar item" to finalizado, "Voltar etapa" to
+    // statusAnterior; a deleted item offers neither, a waiting one has no action row at all.
+    Q_PROPERTY(bool temAcoes READ temAcoes NOTIFY temAcoesChanged BINDABLE bindableTemAcoes)
+    Q_PROPERTY(bool podeFinalizar READ podeFinalizar NOTIFY podeFinalizarChanged BINDABLE
+                   bindablePodeFinalizar)
+    Q_PROPERTY(bool podeVoltar READ podeVoltar NOTIFY podeVoltarChanged BINDABLE bindablePodeVoltar)
 
 public:
     explicit ItemPedidoStore(const ItemPedidoEntity &item, QObject *parent = nullptr);
@@ -103,6 +109,12 @@ public:
     QBindable<bool> bindableFinalizado() { return &m_finalizado; }
     bool emAndamento() const { return m_emAndamento; }
     QBindable<bool> bindableEmAndamento() { return &m_emAndamento; }
+    bool temAcoes() const { return m_temAcoes; }
+    QBindable<bool> bindableTemAcoes() { return &m_temAcoes; }
+    bool podeFinalizar() const { return m_podeFinalizar; }
+    QBindable<bool> bindablePodeFinalizar() { return &m_podeFinalizar; }
+    bool podeVoltar() const { return m_podeVoltar; }
+    QBindable<bool> bindablePodeVoltar() { return &m_podeVoltar; }
     StatusPedidoEnum proximoStatus() const { return m_proximoStatus; }
     QBindable<StatusPedidoEnum> bindableProximoStatus() { return &m_proximoStatus; }
     StatusPedidoEnum statusAnterior() const { return m_statusAnterior; }
@@ -134,6 +146,9 @@ signals:
     void alterandoStatusChanged();
     void finalizadoChanged();
     void emAndamentoChanged();
+    void temAcoesChanged();
+    void podeFinalizarChanged();
+    void podeVoltarChanged();
     void proximoStatusChanged();
     void statusAnteriorChanged();
 
@@ -182,6 +197,11 @@ private:
                                &ItemPedidoStore::finalizadoChanged)
     Q_OBJECT_BINDABLE_PROPERTY(ItemPedidoStore, bool, m_emAndamento,
                                &ItemPedidoStore::emAndamentoChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(ItemPedidoStore, bool, m_temAcoes, &ItemPedidoStore::temAcoesChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(ItemPedidoStore, bool, m_podeFinalizar,
+                               &ItemPedidoStore::podeFinalizarChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(ItemPedidoStore, bool, m_podeVoltar,
+                               &ItemPedidoStore::podeVoltarChanged)
     Q_OBJECT_BINDABLE_PROPERTY(ItemPedidoStore, StatusPedidoEnum, m_proximoStatus,
                                &ItemPedidoStore::proximoStatusChanged)
     Q_OBJECT_BINDABLE_PROPERTY(ItemPedidoStore, StatusPedidoEnum, m_statusAnterior,

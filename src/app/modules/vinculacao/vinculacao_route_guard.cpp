@@ -1,8 +1,6 @@
 #include "vinculacao_route_guard.h"
 
-#include "utils/core/app_exception.h"
-
-#include <QDebug>
+#include "utils/core/error_handler.h"
 
 VinculacaoRouteGuard::VinculacaoRouteGuard(std::shared_ptr<IVinculacaoService> vinculacaoService)
     : RouteGuard(QStringLiteral("/vinculacao/")),
@@ -15,8 +13,7 @@ QCoro::Task<bool> VinculacaoRouteGuard::canActivate(QString) {
         const std::optional<VinculacaoEntity> vinculacao = co_await service->getFirst();
         co_return vinculacao.has_value();
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        qWarning().noquote() << errorText(error) << '\n' << errorStackTrace(error);
+        printError({}, std::current_exception());
         co_return false;
     }
 }

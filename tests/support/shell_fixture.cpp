@@ -3,6 +3,7 @@
 #include "app/app_controller.h"
 #include "app/app_startup.h"
 #include "app/modules/home/home_module.h"
+#include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "app/shared/classes/shortcut_manager_custom.h"
 #include "app/shared/database/local/database_local.h"
 #include "utils/core/app_exception.h"
@@ -167,7 +168,7 @@ ShellWindow::~ShellWindow() {
     DatabaseLocal::closeForTests();
 }
 
-bool ShellWindow::start() {
+bool ShellWindow::start(QSize size) {
     // The offscreen platform has no OpenGL; under Xvfb the pictures keep Material's shadows.
     if (QGuiApplication::platformName() == u"offscreen"_qs)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -177,6 +178,7 @@ bool ShellWindow::start() {
     AppStartup::loadFonts();
     QCoro::Qml::registerTypes();
     DatabaseLocal::closeForTests();
+    DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema()});
     m_router = std::make_unique<Router>(std::make_shared<ShellRoot>(m_pairing, m_windowService));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(u"qrc:/"_qs);
@@ -193,7 +195,7 @@ bool ShellWindow::start() {
     // As the program does once QML has built the window.
     m_windowService->setWindow(m_window);
     ShortcutManagerCustom::installOn(m_window, m_windowService.get());
-    m_window->resize(1280, 800);
+    m_window->resize(size);
     m_window->requestActivate();
     return QTest::qWaitForWindowActive(m_window);
 }
@@ -221,11 +223,15 @@ bool ShellWindow::click(const QString &container, const QString &button) const {
         qWarning().noquote() << "Não visível:" << button << "em" << container;
         return false;
     }
+    click(item);
+    return true;
+}
+
+void ShellWindow::click(QQuickItem *item) const {
     const QPoint centre =
         item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseMove(m_window, centre);
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre);
-    return true;
 }
 
 void ShellWindow::type(const QString &text) const {

@@ -2,7 +2,7 @@
 
 #include "app/framework/injector.h"
 #include "app/modules/vinculacao/i_vinculacao_service.h"
-#include "pedido_hub_mock.h"
+#include "pedido_hub_loja_teste.h"
 #include "utils/core/app_exception.h"
 #include "vinculacao_pkg/models/aplicativo_enum.h"
 
@@ -22,23 +22,17 @@ std::optional<QDateTime> dataHoraPrimeiroItem(const PedidoEntity &pedido) {
 } // namespace
 
 QCoro::Task<std::shared_ptr<PedidoHub>> PedidoHub::newInstance(Injector &injector) {
-    const std::shared_ptr<IVinculacaoService> vinculacaoService =
-        injector.get<IVinculacaoService>();
-    const std::optional<VinculacaoEntity> vinculacao = co_await vinculacaoService->getFirst();
-    if (!vinculacao)
-        throw AppException(QStringLiteral("Aplicativo não está vinculado."));
+    const VinculacaoEntity vinculacao =
+        co_await vinculacaoObrigatoria(injector.get<IVinculacaoService>());
 
-    // By declaration position, as the pairing service numbers the products.
-    switch (AplicativoEnum::values().indexOf(vinculacao->dadosAplicativo.aplicativo)) {
-    case 0: // quastel
-    case 1: // zelmo
+    const AplicativoEnum aplicativo = vinculacao.dadosAplicativo.aplicativo;
+    if (aplicativo == AplicativoEnum::lojaTeste)
+        co_return injector.get<PedidoHubLojaTeste>();
+    if (aplicativo == AplicativoEnum::quastel || aplicativo == AplicativoEnum::zelmo)
         throw AppException(
             QStringLiteral("Fonte de pedidos ainda não disponível para este aplicativo."));
-    case 2: // lojaTeste
-        co_return injector.get<PedidoHubMock>();
-    default:
-        throw AppException(QStringLiteral("Aplicativo não suportado."));
-    }
+    // Products declared after these have no source.
+    throw AppException(QStringLiteral("Aplicativo não suportado."));
 }
 
 QList<PedidoEntity> &PedidoHub::ordenarPedidos(QList<PedidoEntity> &pedidos) {

@@ -75,8 +75,8 @@ public:
     ShellWindow();
     ~ShellWindow();
 
-    // Loads the window; false (with the reason printed) when it cannot be shown.
-    bool start();
+    // Loads the window at `size`; false (with the reason printed) when it cannot be shown.
+    bool start(QSize size = QSize(1280, 800));
 
     QQuickWindow *window() const { return m_window; }
     Router &router() const { return *m_router; }
@@ -89,6 +89,8 @@ public:
     // is moving (a page on its way out may still hold a twin of it). False, with the reason
     // printed, when either is missing.
     bool click(const QString &container, const QString &button) const;
+    // Clicks the centre of `item`, as it stands.
+    void click(QQuickItem *item) const;
     // Types `text` (plain ASCII) into the item with the keyboard focus, one key at a time.
     void type(const QString &text) const;
     // Keeps the window's picture as "artefatos/<name>.png" beside the test.

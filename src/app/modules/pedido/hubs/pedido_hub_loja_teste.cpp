@@ -1,6 +1,5 @@
-#include "pedido_hub_mock.h"
+#include "pedido_hub_loja_teste.h"
 
-#include "app/app_controller.h"
 #include "utils/core/clock.h"
 #include "utils/core/uuid_utils.h"
 
@@ -14,9 +13,7 @@ constexpr int kPrimeiroEmAndamento = 3;
 constexpr std::chrono::seconds kDemoraGravacao{1};
 } // namespace
 
-PedidoHubMock::PedidoHubMock(AppController *appController) : m_appController(appController) {}
-
-const QStringList &PedidoHubMock::produtos() {
+const QStringList &PedidoHubLojaTeste::produtos() {
     static const QStringList nomes{QStringLiteral("Coca-Cola"),
                                    QStringLiteral("Guaraná"),
                                    QStringLiteral("Fanta"),
@@ -41,13 +38,13 @@ const QStringList &PedidoHubMock::produtos() {
     return nomes;
 }
 
-int PedidoHubMock::sortear(int n) {
+int PedidoHubLojaTeste::sortear(int n) {
     std::random_device gerador;
     return std::uniform_int_distribution<int>(1, n)(gerador);
 }
 
-QCoro::Task<QList<PedidoEntity>> PedidoHubMock::getAll(VinculacaoEntity, QString,
-                                                       std::optional<QVariantMap>) {
+QCoro::Task<QList<PedidoEntity>> PedidoHubLojaTeste::getAll(VinculacaoEntity, QString,
+                                                            std::optional<QVariantMap>) {
     QList<PedidoEntity> pedidos;
     pedidos.reserve(kPedidos);
     for (int i = 0; i < kPedidos; ++i) {
@@ -78,34 +75,31 @@ QCoro::Task<QList<PedidoEntity>> PedidoHubMock::getAll(VinculacaoEntity, QString
     co_return pedidos;
 }
 
-QCoro::Task<> PedidoHubMock::monitorarPedidos(OnPedidosAlterados, OnReconectado, OnPedidoRemovido,
-                                              VinculacaoEntity) {
-    AppController *appController =
-        m_appController ? m_appController.data() : AppController::instance();
-    if (appController)
-        appController->setStatusConexao(StatusConexaoEnum::conectado);
+QCoro::Task<> PedidoHubLojaTeste::monitorarPedidos(OnPedidosAlterados, OnReconectado,
+                                                   OnPedidoRemovido, VinculacaoEntity) {
+    reportarStatusConexao(StatusConexaoEnum::conectado);
     co_return;
 }
 
-QCoro::Task<> PedidoHubMock::monitorarVinculo(OnDesvinculado, VinculacaoEntity) {
+QCoro::Task<> PedidoHubLojaTeste::monitorarVinculo(OnDesvinculado, VinculacaoEntity) {
     co_return;
 }
 
-QCoro::Task<> PedidoHubMock::alterarStatusProducao(QString, std::optional<QDateTime>, QString,
-                                                   QString, StatusPedidoEnum) {
+QCoro::Task<> PedidoHubLojaTeste::alterarStatusProducao(QString, std::optional<QDateTime>, QString,
+                                                        QString, StatusPedidoEnum) {
     co_await Clock::instance()->sleep(kDemoraGravacao);
 }
 
 // Waits like the order-level write, so the item's progress shows in a demonstration too.
-QCoro::Task<> PedidoHubMock::alterarStatusItens(std::optional<QDateTime>, QList<ItemPedidoEntity>,
-                                                StatusPedidoEnum) {
+QCoro::Task<> PedidoHubLojaTeste::alterarStatusItens(std::optional<QDateTime>,
+                                                     QList<ItemPedidoEntity>, StatusPedidoEnum) {
     co_await Clock::instance()->sleep(kDemoraGravacao);
 }
 
-QCoro::Task<bool> PedidoHubMock::testarConexao(VinculacaoEntity) {
+QCoro::Task<bool> PedidoHubLojaTeste::testarConexao(VinculacaoEntity) {
     co_return true;
 }
 
-QCoro::Task<> PedidoHubMock::dispose() {
+QCoro::Task<> PedidoHubLojaTeste::dispose() {
     co_return;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/framework/route_guard.h"
-#include "app/modules/vinculacao/i_vinculacao_service.h"
+#include "i_vinculacao_service.h"
 
 #include <memory>
 

@@ -2,17 +2,13 @@
 
 #include "pedido_hub.h"
 
-#include <QPointer>
 #include <QStringList>
-
-class AppController;
 
 // A source without a server for demonstrations (the test product): five invented orders at every
 // fetch, status changes accepted and forgotten, always connected. Holds no state.
-class PedidoHubMock final : public PedidoHub {
+class PedidoHubLojaTeste final : public PedidoHub {
 public:
-    // Without an application controller, the application's own.
-    explicit PedidoHubMock(AppController *appController = nullptr);
+    PedidoHubLojaTeste() = default;
 
     // The products the invented items are named after.
     static const QStringList &produtos();
@@ -36,7 +32,4 @@ public:
                                      StatusPedidoEnum status) override;
     QCoro::Task<bool> testarConexao(VinculacaoEntity vinculacao) override;
     QCoro::Task<> dispose() override;
-
-private:
-    QPointer<AppController> m_appController;
 };

@@ -4,6 +4,7 @@
 #include "app/modules/pedido/enums/status_pedido_enum.h"
 #include "app/modules/pedido/submodules/item/entity/item_pedido_entity.h"
 #include "app/modules/vinculacao/vinculacao_entity.h"
+#include "app/shared/enums/status_conexao_enum.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -29,6 +30,9 @@ public:
     using OnPedidoRemovido = std::function<void(QString idPedido)>;
     // The point-of-sale system withdrew this device's pairing; the source waits for it.
     using OnDesvinculado = std::function<QCoro::Task<>()>;
+    // The connection went to `status`: conectando, conectado once listening, desconectado when
+    // it failed or closed.
+    using OnStatusConexao = std::function<void(StatusConexaoEnum::Value status)>;
 
     virtual ~PedidoHub() = default;
 
@@ -46,7 +50,8 @@ public:
     virtual QCoro::Task<QList<PedidoEntity>>
     getAll(VinculacaoEntity vinculacao, QString where = {},
            std::optional<QVariantMap> whereParameters = {}) = 0;
-    // Completes once listening is set up (or failed); keeps AppController's connection status.
+    // Completes once listening is set up (or failed); reports the connection status while it
+    // connects, listens and loses its connection.
     virtual QCoro::Task<> monitorarPedidos(OnPedidosAlterados onPedidosAlterados,
                                            OnReconectado onReconectado,
                                            OnPedidoRemovido onPedidoRemovido,
@@ -65,4 +70,18 @@ public:
     virtual QCoro::Task<bool> testarConexao(VinculacaoEntity vinculacao) = 0;
     // Stops listening and closes connections; the source is not used afterwards.
     virtual QCoro::Task<> dispose() = 0;
+
+    // Where the source reports its connection status; its owner sets it before listening.
+    void setOnStatusConexao(OnStatusConexao onStatusConexao) {
+        m_onStatusConexao = std::move(onStatusConexao);
+    }
+
+protected:
+    void reportarStatusConexao(StatusConexaoEnum::Value status) const {
+        if (m_onStatusConexao)
+            m_onStatusConexao(status);
+    }
+
+private:
+    OnStatusConexao m_onStatusConexao;
 };
