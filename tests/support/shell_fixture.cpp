@@ -152,7 +152,9 @@ bool screenIdle(QQuickWindow *window) {
             return true;
         const auto shown = layer->childItems();
         return std::all_of(shown.begin(), shown.end(), [](QQuickItem *item) {
-            return !item->isVisible() || (item->opacity() == 1.0 && item->scale() == 1.0);
+            // An animation cut short under load can stop a hair short of its end.
+            return !item->isVisible() ||
+                   (qFuzzyCompare(item->opacity(), 1.0) && qFuzzyCompare(item->scale(), 1.0));
         });
     });
 }
