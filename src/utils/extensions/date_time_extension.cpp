@@ -9,13 +9,12 @@
 #include <QTimeZone>
 #include <cmath>
 
-namespace {
 // The instant a wall-clock time names in the local zone. Qt 6.4 gives an invalid date-time for a
 // time the clocks skip and picks either occurrence of a time they repeat, depending on the zone, so
 // the offsets in force around it are tried one by one: a skipped time moves forward by the length
 // of the gap (02:30 on a day that jumps from 02:00 to 03:00 reads as 03:30) and a repeated time is
 // its first occurrence, still on the offset in force before the change.
-QDateTime localWallClock(const QDate &date, const QTime &time) {
+QDateTime DateTimeUtils::localWallClock(const QDate &date, const QTime &time) {
     const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
     const auto offsetAt = [](qint64 msecs) {
         return QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime).offsetFromUtc();
@@ -31,7 +30,6 @@ QDateTime localWallClock(const QDate &date, const QTime &time) {
     }
     return QDateTime::fromMSecsSinceEpoch(wall - before * 1000LL, Qt::LocalTime);
 }
-} // namespace
 
 std::chrono::milliseconds DateTimeExtension::elapsedTime(const QDateTime &dateTime) {
     return std::chrono::milliseconds(dateTime.msecsTo(Clock::instance()->now()));

@@ -15,6 +15,9 @@ QString formattedOnlyShortDate(const QDateTime &dateTime);
 } // namespace DateTimeExtension
 
 namespace DateTimeUtils {
+// The instant that a wall-clock date and time name in the local zone: a time skipped when the
+// clocks go forward moves forward by the gap, a time that happens twice is its first occurrence.
+QDateTime localWallClock(const QDate &date, const QTime &time);
 // Absent for absent or blank text; otherwise an ISO 8601 date-time in local time. Text that is not
 // ISO 8601 throws AppException. Text without a zone is a wall-clock time in the local zone: a time
 // skipped when the clocks go forward moves forward by the gap, a time that happens twice when they

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "pg_connection.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ClockTicker;
+
+// The statements of one transaction run on this handle (see QuastelDatabase::runTx).
+class QuastelTransacao {
+public:
+    explicit QuastelTransacao(PgConnection *conexao) : m_conexao(conexao) {}
+    PgConnection *conexao() const { return m_conexao; }
+
+private:
+    PgConnection *m_conexao;
+};
+
+// A listen in progress: notifications reach its callback until it is cancelled or its connection
+// ends. Cancelling closes the connection.
+class QuastelInscricao : public QObject {
+    Q_OBJECT
+public:
+    explicit QuastelInscricao(std::unique_ptr<PgConnection> conexao);
+    ~QuastelInscricao() override;
+
+    void cancel();
+    // Whether this listen still has its connection and the connection is open.
+    bool ativa() const;
+
+private:
+    friend class QuastelDatabase;
+    std::unique_ptr<PgConnection> m_conexao;
+};
+
+// The point-of-sale PostgreSQL database, reached at the address of the stored pairing. Every
+// statement and transaction opens a connection of its own and closes it when done; only a listen
+// keeps its connection open. Nothing here retries: reconnecting is the caller's decision.
+class QuastelDatabase : public QObject {
+    Q_OBJECT
+public:
+    // Where the server is: the pairing's host and port text (absent: 5432).
+    struct Endereco {
+        QString host;
+        std::optional<QString> porta;
+    };
+    // Reads the address on every connection; fails when there is no pairing.
+    using LerEndereco = std::function<QCoro::Task<Endereco>()>;
+    using OnNotificacao = std::function<QCoro::Task<>(QString payload)>;
+    using OnDesconexao = std::function<void()>;
+
+    struct SelectOptions {
+        QString where;
+        QString orderBy;
+        std::optional<int> limit;
+        QVariantMap parameters;
+    };
+
+    static constexpr std::chrono::seconds connectTimeout{15};
+    static constexpr std::chrono::seconds statementTimeout{300};
+
+    explicit QuastelDatabase(LerEndereco lerEndereco, QObject *parent = nullptr);
+    ~QuastelDatabase() override;
+
+    // A connection with the fixed settings ("Velkor", "postgres", the password setting, "Tavrik")
+    // to `endereco`. Fails before any network activity when the host is blank or the port is not a
+    // decimal integer.
+    static QCoro::Task<std::unique_ptr<PgConnection>> conectar(Endereco endereco);
+
+    // SELECT * on one table; `where` and `orderBy` lose every "WHERE"/"where" and
+    // "ORDER BY"/"order by" they contain, since the statement adds its own.
+    QCoro::Task<QList<QVariantMap>> select(QString table, SelectOptions options = {});
+    // One statement with "@name" parameters. With `txn` it runs inside that transaction;
+    // otherwise on a connection of its own, closed afterwards whatever the outcome.
+    QCoro::Task<QList<QVariantMap>> rawQuery(QString sql, QVariantMap parameters = {},
+                                             QuastelTransacao *txn = nullptr);
+
+    // Runs `action` inside one transaction on a connection of its own: committed when it
+    // completes, rolled back when it fails (the failure is passed on); the connection is closed
+    // either way.
+    template <typename T>
+    QCoro::Task<T> runTx(std::function<QCoro::Task<T>(QuastelTransacao *)> action);
+
+    // Listens on `channel`. Every notification's payload goes to `onNotificacao`; a failure of
+    // the connection (or thrown by the callback) calls `onDesconexao`, is logged and closes the
+    // connection; a connection closed without a failure is noticed by a one-second watchdog. Only
+    // the latest listen of this object has a watchdog. Fails when the listen cannot be set up.
+    QCoro::Task<std::shared_ptr<QuastelInscricao>>
+    listen(QString channel, OnNotificacao onNotificacao, OnDesconexao onDesconexao = {});
+
+    // Stops the watchdog.
+    void dispose();
+
+private:
+    QCoro::Task<std::unique_ptr<PgConnection>> _getConnection();
+    static QCoro::Task<QList<QVariantMap>> _executeQuery(PgConnection *conexao, QString sql,
+                                                         QVariantMap parameters);
+    QCoro::Task<> begin(PgConnection *conexao);
+    QCoro::Task<> commit(PgConnection *conexao);
+    QCoro::Task<> rollback(PgConnection *conexao);
+    static void saveLog(const QString &error, const QString &stack, bool connectionOpen);
+
+    LerEndereco m_lerEndereco;
+    std::unique_ptr<ClockTicker> m_watchdog;
+};
+
+template <typename T>
+QCoro::Task<T> QuastelDatabase::runTx(std::function<QCoro::Task<T>(QuastelTransacao *)> action) {
+    std::unique_ptr<PgConnection> conexao = co_await _getConnection();
+    co_await begin(conexao.get());
+    QuastelTransacao txn(conexao.get());
+    std::exception_ptr falha;
+    if constexpr (std::is_void_v<T>) {
+        try {
+            co_await action(&txn);
+            co_await commit(conexao.get());
+        } catch (...) {
+            falha = std::current_exception();
+        }
+        if (falha) {
+            co_await rollback(conexao.get());
+            std::rethrow_exception(falha);
+        }
+    } else {
+        std::optional<T> resultado;
+        try {
+            resultado = co_await action(&txn);
+            co_await commit(conexao.get());
+        } catch (...) {
+            falha = std::current_exception();
+        }
+        if (falha) {
+            co_await rollback(conexao.get());
+            std::rethrow_exception(falha);
+        }
+        co_return std::move(*resultado);
+    }
+}
