@@ -73,6 +73,7 @@ EOF
 # binds them; an extra condition goes before GROUP BY.
 pedidos() {
   local extra="${1:+AND $1}"
+  # shellcheck disable=SC2016 # the $n are for the server
   cat <<EOF | sed -e 's/@ponto_impressao/$1/g' -e 's/@status_producao_finalizado/$2/g' \
                   -e 's/@id_atendimento/$3/g'
 SELECT
