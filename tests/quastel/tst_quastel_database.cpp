@@ -116,7 +116,8 @@ private slots:
 
     void missingParameterFailsBeforeSending() {
         const QString mensagem = falha([this]() -> QCoro::Task<> {
-            co_await database()->rawQuery(u"SELECT @a, @b"_qs, {{u"a"_qs, 1}});
+            const QVariantMap parametros{{u"a"_qs, 1}};
+            co_await database()->rawQuery(u"SELECT @a, @b"_qs, parametros);
         }());
         QCOMPARE(mensagem, u"Parâmetro sem valor: @b"_qs);
     }
@@ -174,10 +175,13 @@ private slots:
     }
 
     void wrongPassword() {
-        ScopedEnv senha("TAVRIK_QUASTEL_DB_PASSWORD", QByteArray("senha-errada"));
-        AppSettings::reload();
-        const QString mensagem =
-            falha([this]() -> QCoro::Task<> { co_await database()->rawQuery(u"SELECT 1"_qs); }());
+        QString mensagem;
+        {
+            ScopedEnv senha("TAVRIK_QUASTEL_DB_PASSWORD", QByteArray("senha-errada"));
+            AppSettings::reload();
+            mensagem = falha(
+                [this]() -> QCoro::Task<> { co_await database()->rawQuery(u"SELECT 1"_qs); }());
+        }
         AppSettings::reload();
         QVERIFY2(mensagem.contains(u"password authentication failed"_qs), qPrintable(mensagem));
         QVERIFY(!mensagem.contains(u"senha-errada"_qs));

@@ -4,6 +4,7 @@
 #include "app/framework/route_table.h"
 #include "app/modules/configuracao/configuracao_module.h"
 #include "app/modules/pedido/hubs/pedido_hub_loja_teste.h"
+#include "app/modules/pedido/hubs/pedido_hub_quastel.h"
 #include "app/modules/pedido/pedido_module.h"
 #include "app/modules/pedido/submodules/pedido_finalizado/pedido_finalizado_module.h"
 #include "home_controller.h"
@@ -12,6 +13,7 @@ class HomeModule : public Module {
 public:
     void binds(Binds &binds) override {
         binds.factory<PedidoHubLojaTeste>(construct<PedidoHubLojaTeste>);
+        binds.factory<PedidoHubQuastel>(construct<PedidoHubQuastel, IVinculacaoService>);
         binds.singleton<HomeController>(construct<HomeController, IVinculacaoService>);
     }
     void routes(RouteBuilder &routes) override {

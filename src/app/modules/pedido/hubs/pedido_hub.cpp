@@ -3,6 +3,7 @@
 #include "app/framework/injector.h"
 #include "app/modules/vinculacao/i_vinculacao_service.h"
 #include "pedido_hub_loja_teste.h"
+#include "pedido_hub_quastel.h"
 #include "utils/core/app_exception.h"
 #include "vinculacao_pkg/models/aplicativo_enum.h"
 
@@ -28,7 +29,9 @@ QCoro::Task<std::shared_ptr<PedidoHub>> PedidoHub::newInstance(Injector &injecto
     const AplicativoEnum aplicativo = vinculacao.dadosAplicativo.aplicativo;
     if (aplicativo == AplicativoEnum::lojaTeste)
         co_return injector.get<PedidoHubLojaTeste>();
-    if (aplicativo == AplicativoEnum::quastel || aplicativo == AplicativoEnum::zelmo)
+    if (aplicativo == AplicativoEnum::quastel)
+        co_return injector.get<PedidoHubQuastel>();
+    if (aplicativo == AplicativoEnum::zelmo)
         throw AppException(
             QStringLiteral("Fonte de pedidos ainda não disponível para este aplicativo."));
     // Products declared after these have no source.

@@ -75,10 +75,14 @@ qsizetype pastBlockComment(const QString &sql, qsizetype start) {
     return sql.size();
 }
 
-// Splits "{a,\"b c\",NULL,{1,2}}" into its elements; null elements are absent optionals and
-// nested arrays come back whole, braces included.
-QList<std::optional<QString>> arrayElements(const QString &text) {
-    QList<std::optional<QString>> elements;
+struct Elemento {
+    std::optional<QString> texto; // absent: NULL
+    bool subArray = false;        // a nested array, braces included
+};
+
+// Splits "{a,\"b c\",NULL,{1,2}}" into its elements.
+QList<Elemento> arrayElements(const QString &text) {
+    QList<Elemento> elements;
     if (text.size() < 2 || text.front() != u'{' || text.back() != u'}')
         throw AppException(QStringLiteral("Array inválido: %1").arg(text.left(80)));
     const QString inner = text.mid(1, text.size() - 2);
@@ -88,6 +92,7 @@ QList<std::optional<QString>> arrayElements(const QString &text) {
     while (i <= inner.size()) {
         QString element;
         bool quoted = false;
+        bool nested = false;
         if (i < inner.size() && inner[i] == u'"') {
             quoted = true;
             ++i;
@@ -98,6 +103,7 @@ QList<std::optional<QString>> arrayElements(const QString &text) {
             }
             ++i; // closing quote
         } else if (i < inner.size() && inner[i] == u'{') {
+            nested = true;
             int depth = 0;
             const qsizetype begin = i;
             bool inQuotes = false;
@@ -122,10 +128,10 @@ QList<std::optional<QString>> arrayElements(const QString &text) {
             while (i < inner.size() && inner[i] != u',')
                 element += inner[i++];
         }
-        if (!quoted && element.compare(u"NULL", Qt::CaseInsensitive) == 0)
-            elements.append(std::nullopt);
+        if (!quoted && !nested && element.compare(u"NULL", Qt::CaseInsensitive) == 0)
+            elements.append({std::nullopt, false});
         else
-            elements.append(element);
+            elements.append({element, nested});
         if (i >= inner.size())
             break;
         ++i; // the comma
@@ -285,8 +291,12 @@ QVariant decodificar(const QByteArray &text, unsigned int type) {
     }
     if (const unsigned int element = elementType(type)) {
         QVariantList list;
-        for (const std::optional<QString> &item : arrayElements(s))
-            list.append(item ? decodificar(item->toUtf8(), element) : QVariant());
+        for (const Elemento &item : arrayElements(s)) {
+            if (!item.texto)
+                list.append(QVariant());
+            else
+                list.append(decodificar(item.texto->toUtf8(), item.subArray ? type : element));
+        }
         return list;
     }
     return s;
