@@ -495,17 +495,18 @@ QCoro::Task<> PedidoHubQuastel::monitorarPedidos(OnPedidosAlterados onPedidosAlt
     const LifeGuard alive(this);
     reportarStatusConexao(StatusConexaoEnum::conectando);
     const QPointer<PedidoHubQuastel> self = this;
-    std::shared_ptr<QuastelInscricao> inscricao = co_await m_database->listen(
-        QString::fromLatin1(canalPedidos),
+    QuastelDatabase::OnNotificacao aoNotificar =
         [self, vinculacao, onPedidosAlterados, onPedidoRemovido](QString payload) -> QCoro::Task<> {
-            if (self)
-                co_await self->pedidoModificado(payload, vinculacao, onPedidosAlterados,
-                                                onPedidoRemovido);
-        },
-        [self] {
-            if (self)
-                self->reportarStatusConexao(StatusConexaoEnum::desconectado);
-        });
+        if (self)
+            co_await self->pedidoModificado(payload, vinculacao, onPedidosAlterados,
+                                            onPedidoRemovido);
+    };
+    QuastelDatabase::OnDesconexao aoDesconectar = [self] {
+        if (self)
+            self->reportarStatusConexao(StatusConexaoEnum::desconectado);
+    };
+    std::shared_ptr<QuastelInscricao> inscricao = co_await m_database->listen(
+        QString::fromLatin1(canalPedidos), std::move(aoNotificar), std::move(aoDesconectar));
     if (!alive) {
         inscricao->cancel();
         co_return;
@@ -519,19 +520,20 @@ QCoro::Task<> PedidoHubQuastel::monitorarPedidos(OnPedidosAlterados onPedidosAlt
 QCoro::Task<> PedidoHubQuastel::monitorarVinculo(OnDesvinculado onDesvinculado,
                                                  VinculacaoEntity vinculacao) {
     const LifeGuard alive(this);
-    std::shared_ptr<QuastelInscricao> inscricao = co_await m_database->listen(
-        QString::fromLatin1(canalVinculo),
+    QuastelDatabase::OnNotificacao aoNotificar =
         [vinculacao, onDesvinculado](QString payload) -> QCoro::Task<> {
-            const QJsonObject json = payloadJson(payload);
-            const QJsonValue idVinculacao = json.value(QStringLiteral("tavrik_id_vinculacao"));
-            const bool outroVinculo =
-                !idVinculacao.isString() ||
-                idVinculacao.toString() != vinculacao.dadosAplicativo.idVinculacaoAplicativo;
-            const bool estePonto = textoJson(json.value(QStringLiteral("id_ponto_impressao"))) ==
-                                   vinculacao.idPontoImpressao;
-            if (outroVinculo && estePonto)
-                co_await onDesvinculado();
-        });
+        const QJsonObject json = payloadJson(payload);
+        const QJsonValue idVinculacao = json.value(QStringLiteral("tavrik_id_vinculacao"));
+        const bool outroVinculo =
+            !idVinculacao.isString() ||
+            idVinculacao.toString() != vinculacao.dadosAplicativo.idVinculacaoAplicativo;
+        const bool estePonto = textoJson(json.value(QStringLiteral("id_ponto_impressao"))) ==
+                               vinculacao.idPontoImpressao;
+        if (outroVinculo && estePonto)
+            co_await onDesvinculado();
+    };
+    std::shared_ptr<QuastelInscricao> inscricao =
+        co_await m_database->listen(QString::fromLatin1(canalVinculo), std::move(aoNotificar));
     if (!alive) {
         inscricao->cancel();
         co_return;
@@ -567,10 +569,11 @@ QCoro::Task<> PedidoHubQuastel::alterarStatusProducao(QString codigoPedido,
         {QStringLiteral("idPontoImpressao"), idPontoImpressao},
     };
     QuastelDatabase *database = m_database.get();
-    co_await database->runTx<void>(
+    std::function<QCoro::Task<>(QuastelTransacao *)> acao =
         [database, sql, parametros](QuastelTransacao *txn) -> QCoro::Task<> {
-            co_await database->rawQuery(sql, parametros, txn);
-        });
+        co_await database->rawQuery(sql, parametros, txn);
+    };
+    co_await database->runTx<void>(std::move(acao));
 }
 
 QCoro::Task<> PedidoHubQuastel::alterarStatusItens(std::optional<QDateTime> dataHoraFinalizacao,
@@ -587,16 +590,17 @@ QCoro::Task<> PedidoHubQuastel::alterarStatusItens(std::optional<QDateTime> data
     const QVariant statusProducao = status.value();
     const QVariant duracao = dataHoraParametro(dataHoraFinalizacao);
     QuastelDatabase *database = m_database.get();
-    co_await database->runTx<void>(
+    std::function<QCoro::Task<>(QuastelTransacao *)> acao =
         [database, ids, statusProducao, duracao](QuastelTransacao *txn) -> QCoro::Task<> {
-            for (const QString &id : ids) {
-                QVariantMap parametros;
-                parametros.insert(QStringLiteral("statusProducao"), statusProducao);
-                parametros.insert(QStringLiteral("duracaoPreparo"), duracao);
-                parametros.insert(QStringLiteral("id"), id);
-                co_await database->rawQuery(sqlStatusItem, parametros, txn);
-            }
-        });
+        for (const QString &id : ids) {
+            QVariantMap parametros;
+            parametros.insert(QStringLiteral("statusProducao"), statusProducao);
+            parametros.insert(QStringLiteral("duracaoPreparo"), duracao);
+            parametros.insert(QStringLiteral("id"), id);
+            co_await database->rawQuery(sqlStatusItem, parametros, txn);
+        }
+    };
+    co_await database->runTx<void>(std::move(acao));
 }
 
 QCoro::Task<bool> PedidoHubQuastel::testarConexao(VinculacaoEntity vinculacao) {
@@ -604,8 +608,9 @@ QCoro::Task<bool> PedidoHubQuastel::testarConexao(VinculacaoEntity vinculacao) {
     const std::optional<QString> porta = vinculacao.dadosAplicativo.porta;
     if (!host || host->trimmed().isEmpty() || !porta || porta->trimmed().isEmpty())
         throw AppException(QStringLiteral("Informe o servidor e a porta do banco de dados."));
-    const std::unique_ptr<PgConnection> conexao =
-        co_await QuastelDatabase::conectar({*host, porta});
+    // Named: g++ 12 destroys a braced temporary inside a co_await expression twice.
+    const QuastelDatabase::Endereco endereco{*host, porta};
+    const std::unique_ptr<PgConnection> conexao = co_await QuastelDatabase::conectar(endereco);
     const QList<QVariantMap> empresas = co_await conexao->executar(
         QStringLiteral("SELECT * FROM dados_empresa;"), {}, QuastelDatabase::statementTimeout);
     co_return !empresas.isEmpty();

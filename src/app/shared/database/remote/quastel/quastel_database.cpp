@@ -138,7 +138,8 @@ QCoro::Task<> QuastelDatabase::rollback(PgConnection *conexao) {
 }
 
 QCoro::Task<std::shared_ptr<QuastelInscricao>>
-QuastelDatabase::listen(QString channel, OnNotificacao onNotificacao, OnDesconexao onDesconexao) {
+QuastelDatabase::listenImpl(QString channel, OnNotificacao onNotificacao,
+                            OnDesconexao onDesconexao) {
     const LifeGuard alive(this);
     std::unique_ptr<PgConnection> conexao;
     std::exception_ptr falha;

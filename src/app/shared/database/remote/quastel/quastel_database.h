@@ -86,20 +86,30 @@ public:
     // Runs `action` inside one transaction on a connection of its own: committed when it
     // completes, rolled back when it fails (the failure is passed on); the connection is closed
     // either way.
+    // (Plain functions in front of coroutines: g++ 12 destroys twice a coroutine's argument that
+    // was converted from a temporary, such as a lambda handed over as a std::function.)
     template <typename T>
-    QCoro::Task<T> runTx(std::function<QCoro::Task<T>(QuastelTransacao *)> action);
+    QCoro::Task<T> runTx(std::function<QCoro::Task<T>(QuastelTransacao *)> action) {
+        return runTxImpl<T>(std::move(action));
+    }
 
     // Listens on `channel`. Every notification's payload goes to `onNotificacao`; a failure of
     // the connection (or thrown by the callback) calls `onDesconexao`, is logged and closes the
     // connection; a connection closed without a failure is noticed by a one-second watchdog. Only
     // the latest listen of this object has a watchdog. Fails when the listen cannot be set up.
     QCoro::Task<std::shared_ptr<QuastelInscricao>>
-    listen(QString channel, OnNotificacao onNotificacao, OnDesconexao onDesconexao = {});
+    listen(QString channel, OnNotificacao onNotificacao, OnDesconexao onDesconexao = {}) {
+        return listenImpl(std::move(channel), std::move(onNotificacao), std::move(onDesconexao));
+    }
 
     // Stops the watchdog.
     void dispose();
 
 private:
+    template <typename T>
+    QCoro::Task<T> runTxImpl(std::function<QCoro::Task<T>(QuastelTransacao *)> action);
+    QCoro::Task<std::shared_ptr<QuastelInscricao>>
+    listenImpl(QString channel, OnNotificacao onNotificacao, OnDesconexao onDesconexao);
     QCoro::Task<std::unique_ptr<PgConnection>> _getConnection();
     static QCoro::Task<QList<QVariantMap>> _executeQuery(PgConnection *conexao, QString sql,
                                                          QVariantMap parameters);
@@ -113,7 +123,8 @@ private:
 };
 
 template <typename T>
-QCoro::Task<T> QuastelDatabase::runTx(std::function<QCoro::Task<T>(QuastelTransacao *)> action) {
+QCoro::Task<T>
+QuastelDatabase::runTxImpl(std::function<QCoro::Task<T>(QuastelTransacao *)> action) {
     std::unique_ptr<PgConnection> conexao = co_await _getConnection();
     co_await begin(conexao.get());
     QuastelTransacao txn(conexao.get());

@@ -1,0 +1,362 @@
+#include "app/modules/pedido/hubs/pedido_hub_quastel.h"
+#include "test_utils.h"
+#include "utils/core/app_exception.h"
+#include "utils/core/app_settings.h"
+
+#include <QProcess>
+#include <QTest>
+#include <algorithm>
+
+// The on-premises order source against the stand-in point-of-sale database that scripts/test
+// starts (tests/quastel/seed.sql says what each service is for). Each case starts from the seed.
+class TstPedidoHubQuastel : public QObject {
+    Q_OBJECT
+
+    ScopedWorkingDir m_dir; // error logs
+    QString m_porta;
+    QString m_cluster;
+    std::unique_ptr<PedidoHubQuastel> m_hub;
+
+    QuastelDatabase::LerEndereco endereco() const {
+        return [porta = m_porta]() -> QCoro::Task<QuastelDatabase::Endereco> {
+            co_return QuastelDatabase::Endereco{u"127.0.0.1"_qs, porta};
+        };
+    }
+    VinculacaoEntity vinculacao(const QString &idVinculacao = u"7"_qs) const {
+        VinculacaoEntity v;
+        v.idPontoImpressao = u"1"_qs;
+        v.dadosAplicativo.idVinculacaoAplicativo = idVinculacao;
+        v.dadosAplicativo.host = u"127.0.0.1"_qs;
+        v.dadosAplicativo.porta = m_porta;
+        return v;
+    }
+    void sql(const QString &statement) const {
+        QuastelDatabase db(endereco());
+        await(db.rawQuery(statement));
+    }
+    QVariant valor(const QString &statement) const {
+        QuastelDatabase db(endereco());
+        return await(db.rawQuery(statement)).value(0).first();
+    }
+    QList<PedidoEntity> pedidos() const { return await(m_hub->getAll(vinculacao())); }
+    static const PedidoEntity *pedido(const QList<PedidoEntity> &lista, const QString &id,
+                                      const QString &codigo = u"1"_qs) {
+        const auto it = std::find_if(lista.begin(), lista.end(), [&](const PedidoEntity &p) {
+            return p.externalId == id && p.codigoPedido == codigo;
+        });
+        return it == lista.end() ? nullptr : &*it;
+    }
+    static QStringList descricoes(const QList<ComplementoItemEntity> &complementos) {
+        QStringList result;
+        for (const ComplementoItemEntity &c : complementos)
+            result << c.descricao;
+        result.sort();
+        return result;
+    }
+    static QString falha(QCoro::Task<> task) {
+        try {
+            await(std::move(task));
+        } catch (const std::exception &) {
+            return errorText(std::current_exception());
+        }
+        return {};
+    }
+    int conexoesAbertas() const {
+        return valor(u"SELECT count(*) FROM pg_stat_activity WHERE application_name = 'Tavrik' "
+                     "AND pid <> pg_backend_pid()"_qs)
+            .toInt();
+    }
+
+private slots:
+    void initTestCase() {
+        m_porta = qEnvironmentVariable("TAVRIK_QUASTEL_DB_PORT");
+        m_cluster = qEnvironmentVariable("TAVRIK_QUASTEL_DB_DIR");
+        if (m_porta.isEmpty() || m_cluster.isEmpty())
+            QSKIP("Sem servidor PostgreSQL de teste: rode pelo scripts/test.");
+        AppSettings::reload();
+    }
+
+    void init() {
+        QProcess reset;
+        reset.start(u"bash"_qs, {QStringLiteral(TAVRIK_SOURCE_DIR) + u"/scripts/quastel_db"_qs,
+                                 u"reset"_qs, m_cluster});
+        QVERIFY(reset.waitForFinished(60000));
+        QVERIFY2(reset.exitCode() == 0, reset.readAllStandardError().constData());
+        m_hub = std::make_unique<PedidoHubQuastel>(std::make_unique<QuastelDatabase>(endereco()));
+    }
+    void cleanup() {
+        if (m_hub)
+            await(m_hub->dispose());
+        m_hub.reset();
+    }
+
+    // One record per service and order code, sorted by their first item; the kinds and numbers
+    // as the services were opened.
+    void readsTheStationsOrders() {
+        const QList<PedidoEntity> lista = pedidos();
+        QStringList ordem;
+        for (const PedidoEntity &p : lista)
+            ordem << p.externalId + u'/' + p.codigoPedido;
+        QCOMPARE(ordem,
+                 (QStringList{u"101/1"_qs, u"102/1"_qs, u"103/1"_qs, u"104/1"_qs, u"105/1"_qs,
+                              u"106/1"_qs, u"102/2"_qs, u"107/1"_qs, u"108/1"_qs, u"110/1"_qs}));
+        const QList<std::tuple<QString, QString, TipoPedidoEnum>> tipos{
+            {u"101"_qs, u"12"_qs, TipoPedidoEnum::mesa},
+            {u"102"_qs, u"34"_qs, TipoPedidoEnum::comanda},
+            {u"103"_qs, u"57"_qs, TipoPedidoEnum::atendimentoAvulso},
+            // A walk-in service without a number shows what the statement chose: its id.
+            {u"104"_qs, u"104"_qs, TipoPedidoEnum::atendimentoAvulso},
+            {u"105"_qs, u"58"_qs, TipoPedidoEnum::deliveryEntrega},
+            {u"106"_qs, u"59"_qs, TipoPedidoEnum::deliveryRetirada},
+            {u"107"_qs, u"60"_qs, TipoPedidoEnum::deliveryConsumirLocal},
+            {u"108"_qs, u"61"_qs, TipoPedidoEnum::deliveryRetirada},
+        };
+        for (const auto &[id, identificador, tipo] : tipos) {
+            const PedidoEntity *p = pedido(lista, id);
+            QVERIFY2(p, qPrintable(id));
+            QCOMPARE(p->identificador, identificador);
+            QCOMPARE(p->tipoPedido, tipo);
+        }
+        const PedidoEntity *mesa = pedido(lista, u"101"_qs);
+        QCOMPARE(mesa->atendente, std::optional(u"Ana Souza"_qs));
+        QVERIFY(mesa->observacao.has_value());
+        QCOMPARE(pedido(lista, u"104"_qs)->numeroAtendimento, std::nullopt);
+        QCOMPARE(pedido(lista, u"103"_qs)->numeroAtendimento, std::optional(57));
+        // Two order codes of one service are two records.
+        QCOMPARE(pedido(lista, u"102"_qs, u"2"_qs)->itens.size(), 2);
+        QCOMPARE(pedido(lista, u"102"_qs, u"2"_qs)->itens[1].deletado, true);
+    }
+
+    // Single items stand together before the composites; a multi-flavour item holds its
+    // flavours, each of quantity 1 with its own add-ons; add-ons are never repeated.
+    void itemsFlavoursAndAddOns() {
+        // A second add-on on the pizza multiplies its flavours' option rows in the join.
+        sql(u"INSERT INTO atendimento_item_opcao_produto_item (id_atendimento_item_misto, "
+            "descricao) VALUES (10151, 'Massa fina')"_qs);
+        const PedidoEntity *mesa = nullptr;
+        const QList<PedidoEntity> lista = pedidos();
+        mesa = pedido(lista, u"101"_qs);
+        QVERIFY(mesa);
+        QCOMPARE(mesa->itens.size(), 3);
+        const ItemPedidoEntity &burguer = mesa->itens[0];
+        QCOMPARE(burguer.externalId, u"10101"_qs);
+        QCOMPARE(burguer.quantidade, 2.0);
+        QCOMPARE(burguer.tipoItem, TipoItemEnum::normal);
+        QCOMPARE(descricoes(burguer.complementos),
+                 (QStringList{u"Bacon extra"_qs, u"Queijo extra"_qs}));
+        QCOMPARE(burguer.complementos.first().idItemPedido, u"10101"_qs);
+        QCOMPARE(mesa->itens[1].externalId, u"10104"_qs);
+        QCOMPARE(mesa->itens[1].status, StatusPedidoEnum::emAndamento);
+
+        const ItemPedidoEntity &pizza = mesa->itens[2];
+        QCOMPARE(pizza.externalId, u"10151"_qs);
+        QCOMPARE(pizza.tipoItem, TipoItemEnum::multissabor);
+        QCOMPARE(pizza.quantidade, 1.0);
+        QCOMPARE(pizza.numeroCasasDecimais, 0);
+        QCOMPARE(pizza.observacao, std::optional(u"Bem assada"_qs));
+        QVERIFY(pizza.imagem.has_value() && !pizza.imagem->bytesImagem->isEmpty());
+        QCOMPARE(descricoes(pizza.complementos),
+                 (QStringList{u"Borda de catupiry"_qs, u"Massa fina"_qs}));
+        QCOMPARE(pizza.complementos.first().idItemPedido, u"10151"_qs);
+        QCOMPARE(pizza.sabores.size(), 2);
+        QCOMPARE(pizza.sabores[0].idItem, u"10102"_qs);
+        QCOMPARE(pizza.sabores[0].idItemMisto, u"10151"_qs);
+        QCOMPARE(pizza.sabores[0].quantidade, 1.0);
+        QCOMPARE(pizza.sabores[0].tipoItem, TipoItemEnum::multissabor);
+        QCOMPARE(descricoes(pizza.sabores[0].complementos), QStringList{u"Cebola extra"_qs});
+        QCOMPARE(pizza.sabores[1].idItem, u"10103"_qs);
+
+        // A combo carries no note of its own.
+        const ItemPedidoEntity &combo = pedido(lista, u"103"_qs)->itens.first();
+        QCOMPARE(combo.tipoItem, TipoItemEnum::combo);
+        QCOMPARE(combo.observacao, std::nullopt);
+        QCOMPARE(combo.sabores.size(), 2);
+        QCOMPARE(pedido(lista, u"102"_qs, u"2"_qs)->itens[0].quantidade, 0.35);
+        QCOMPARE(pedido(lista, u"102"_qs, u"2"_qs)->itens[0].numeroCasasDecimais, 3);
+    }
+
+    // Note, line break, transfer text; blanks alone give an empty text; nothing gives none.
+    void notesAndTransfers() {
+        const QList<PedidoEntity> lista = pedidos();
+        const PedidoEntity *mesa = pedido(lista, u"110"_qs);
+        QVERIFY(mesa);
+        QCOMPARE(mesa->itens.size(), 4);
+        QVERIFY(mesa->itens[0].observacao->endsWith(u"\nTrasf. da mesa 20"_qs));
+        QCOMPARE(mesa->itens[1].observacao, std::optional(u"Trasf. da conta de cliente 50"_qs));
+        QCOMPARE(mesa->itens[2].observacao, std::optional(u"Trasf. do pedido 88"_qs));
+        QCOMPARE(mesa->itens[3].observacao, std::optional(QString()));
+        QCOMPARE(pedido(lista, u"104"_qs)->itens[0].observacao, std::nullopt);
+    }
+
+    void stationChecks_data() {
+        QTest::addColumn<QString>("idVinculacao");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("not paired") << u"nenhum"_qs << u"Exception: Aplicativo não vinculado."_qs;
+        QTest::newRow("disabled")
+            << u"9"_qs
+            << u"Exception: Aplicativo não está habilitado.\nPor favor, habilite o aplicativo no "
+               "cadastro de ponto de impressão."_qs;
+    }
+    void stationChecks() {
+        QFETCH(QString, idVinculacao);
+        QFETCH(QString, erro);
+        QCOMPARE(
+            falha([&]() -> QCoro::Task<> { co_await m_hub->getAll(vinculacao(idVinculacao)); }()),
+            erro);
+    }
+
+    // One row that breaks the rules fails the whole read.
+    void badRowFailsTheRead() {
+        sql(u"UPDATE atendimento_item SET status_producao_kds = 9 "
+            "WHERE id_atendimento_item = 10501"_qs);
+        const QString erro =
+            falha([&]() -> QCoro::Task<> { co_await m_hub->getAll(vinculacao()); }());
+        QVERIFY(!erro.isEmpty());
+    }
+
+    // A multi-flavour item routed here by its own product, whose flavours are registered at
+    // another station: shown, kept open while unfinished, and finished by the whole-order write.
+    void compositeRoutedByItsOwnProduct() {
+        sql(u"UPDATE produto SET id_ponto_impressao = 2 WHERE id_produto IN (5, 6)"_qs);
+        sql(u"UPDATE atendimento_item SET status_producao_kds = 2, "
+            "data_hora_finalizado_preparo_kds = '2024-05-10 12:40:00' "
+            "WHERE id_atendimento_item IN (10101, 10104)"_qs);
+        const QVariant barAntes = valor(u"SELECT status_producao_kds FROM atendimento_item "
+                                        "WHERE id_atendimento_item = 10105"_qs);
+        const QList<PedidoEntity> lista = pedidos();
+        const PedidoEntity *mesa = pedido(lista, u"101"_qs);
+        QVERIFY2(mesa, "the service with only the pizza left is still open here");
+        QCOMPARE(mesa->itens.last().externalId, u"10151"_qs);
+
+        await(m_hub->alterarStatusProducao(u"1"_qs, QDateTime::currentDateTime(), u"101"_qs,
+                                           u"1"_qs, StatusPedidoEnum::finalizado));
+        QCOMPARE(valor(u"SELECT count(*) FROM atendimento_item WHERE id_atendimento_item IN "
+                       "(10102, 10103) AND status_producao_kds = 2"_qs)
+                     .toInt(),
+                 2);
+        // The bar's drink of the same service is not this station's.
+        QCOMPARE(valor(u"SELECT status_producao_kds FROM atendimento_item "
+                       "WHERE id_atendimento_item = 10105"_qs),
+                 barAntes);
+        QVERIFY(!pedido(pedidos(), u"101"_qs));
+    }
+
+    // Item writes reach the flavours' rows, never the composite's; one transaction for all.
+    void itemWrites() {
+        const QList<PedidoEntity> lista = pedidos();
+        const PedidoEntity *mesa = pedido(lista, u"101"_qs);
+        QVERIFY(mesa);
+        const QList<ItemPedidoEntity> itens{mesa->itens[0], mesa->itens[2]};
+        const QDateTime quando(QDate(2024, 5, 10), QTime(13, 0), Qt::LocalTime);
+        await(m_hub->alterarStatusItens(quando, itens, StatusPedidoEnum::finalizado));
+        const auto rows =
+            await(QuastelDatabase(endereco())
+                      .rawQuery(u"SELECT id_atendimento_item AS id, status_producao_kds AS s, "
+                                "data_hora_finalizado_preparo_kds AS f FROM atendimento_item "
+                                "WHERE id_atendimento = 101 ORDER BY id_atendimento_item"_qs));
+        QStringList finalizados;
+        for (const QVariantMap &row : rows) {
+            if (row.value(u"s"_qs).toInt() == 2) {
+                finalizados << row.value(u"id"_qs).toString();
+                QCOMPARE(row.value(u"f"_qs).toDateTime(), quando);
+            }
+        }
+        QCOMPARE(finalizados, (QStringList{u"10101"_qs, u"10102"_qs, u"10103"_qs}));
+
+        // A write that fails half way leaves nothing written.
+        ItemPedidoEntity inexistente = mesa->itens[1];
+        inexistente.externalId = u"nao-e-numero"_qs;
+        QVERIFY(!falha(m_hub->alterarStatusItens(std::nullopt, {mesa->itens[1], inexistente},
+                                                 StatusPedidoEnum::aguardando))
+                     .isEmpty());
+        QCOMPARE(valor(u"SELECT status_producao_kds FROM atendimento_item "
+                       "WHERE id_atendimento_item = 10104"_qs)
+                     .toInt(),
+                 1);
+    }
+
+    // Changes reach the board through the order channel; a service with nothing left here is
+    // removed; a payload that cannot be read ends the listen as a lost connection.
+    void orderNotifications() {
+        QList<StatusConexaoEnum::Value> status;
+        m_hub->setOnStatusConexao([&status](StatusConexaoEnum::Value s) { status << s; });
+        QList<QList<PedidoEntity>> alterados;
+        QStringList removidos;
+        await(m_hub->monitorarPedidos([&alterados](QList<PedidoEntity> p) { alterados << p; },
+                                      []() -> QCoro::Task<> { co_return; },
+                                      [&removidos](QString id) { removidos << id; }, vinculacao()));
+        QCOMPARE(status, (QList<StatusConexaoEnum::Value>{StatusConexaoEnum::conectando,
+                                                          StatusConexaoEnum::conectado}));
+
+        sql(u"UPDATE atendimento_item SET status_producao_kds = 1 WHERE id_atendimento_item = 10202"_qs);
+        QTRY_COMPARE(alterados.size(), 1);
+        QCOMPARE(alterados[0].size(), 2); // both order codes of service 102
+        QCOMPARE(alterados[0][0].externalId, u"102"_qs);
+
+        sql(u"UPDATE atendimento_item SET status_producao_kds = 2, "
+            "data_hora_finalizado_preparo_kds = '2024-05-10 13:00:00' WHERE id_atendimento = 104"_qs);
+        QTRY_COMPARE(removidos, QStringList{u"104"_qs});
+
+        sql(u"SELECT pg_notify('atendimento_modificado_tavrik', 'isto não é json')"_qs);
+        QTRY_COMPARE(status.last(), StatusConexaoEnum::desconectado);
+        QTRY_COMPARE(conexoesAbertas(), 0);
+    }
+
+    void pairingNotifications_data() {
+        QTest::addColumn<QString>("update");
+        QTest::addColumn<int>("desvinculos");
+        QTest::newRow("pairing withdrawn")
+            << u"UPDATE ponto_impressao SET tavrik_id_vinculacao = NULL WHERE id_ponto_impressao = 1"_qs
+            << 1;
+        QTest::newRow("another device")
+            << u"UPDATE ponto_impressao SET tavrik_id_vinculacao = '99' WHERE id_ponto_impressao = 1"_qs
+            << 1;
+        QTest::newRow("this device still")
+            << u"UPDATE ponto_impressao SET descricao = 'Cozinha 2' WHERE id_ponto_impressao = 1"_qs
+            << 0;
+        QTest::newRow("another station")
+            << u"UPDATE ponto_impressao SET tavrik_id_vinculacao = NULL WHERE id_ponto_impressao = 2"_qs
+            << 0;
+    }
+    void pairingNotifications() {
+        QFETCH(QString, update);
+        QFETCH(int, desvinculos);
+        int chamadas = 0;
+        await(m_hub->monitorarVinculo(
+            [&chamadas]() -> QCoro::Task<> {
+                ++chamadas;
+                co_return;
+            },
+            vinculacao()));
+        sql(update);
+        if (desvinculos)
+            QTRY_COMPARE(chamadas, desvinculos);
+        else
+            QTest::qWait(500); // time for a notification that must not count
+        QCOMPARE(chamadas, desvinculos);
+    }
+
+    void connectionTest() {
+        QCOMPARE(await(m_hub->testarConexao(vinculacao())), true);
+        sql(u"DELETE FROM dados_empresa"_qs);
+        QCOMPARE(await(m_hub->testarConexao(vinculacao())), false);
+        VinculacaoEntity semPorta = vinculacao();
+        semPorta.dadosAplicativo.porta.reset();
+        QCOMPARE(falha([&]() -> QCoro::Task<> { co_await m_hub->testarConexao(semPorta); }()),
+                 u"Exception: Informe o servidor e a porta do banco de dados."_qs);
+    }
+
+    // Stopping ends both listening connections.
+    void disposeClosesTheListens() {
+        await(m_hub->monitorarPedidos([](QList<PedidoEntity>) {},
+                                      []() -> QCoro::Task<> { co_return; }, [](QString) {},
+                                      vinculacao()));
+        await(m_hub->monitorarVinculo([]() -> QCoro::Task<> { co_return; }, vinculacao()));
+        QCOMPARE(conexoesAbertas(), 2);
+        await(m_hub->dispose());
+        QTRY_COMPARE(conexoesAbertas(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPedidoHubQuastel)
+#include "tst_pedido_hub_quastel.moc"
