@@ -2,6 +2,7 @@
 #include "app/framework/module.h"
 #include "app/modules/pedido/hubs/pedido_hub.h"
 #include "app/modules/pedido/hubs/pedido_hub_loja_teste.h"
+#include "app/modules/pedido/hubs/pedido_hub_quastel.h"
 #include "fake_clock.h"
 #include "flow_fakes.h"
 #include "test_utils.h"
@@ -19,6 +20,7 @@ public:
         binds.instance<IVinculacaoService>(m_vinculacoes);
         binds.factory<PedidoHubLojaTeste>(
             [](Injector &) { return std::make_shared<PedidoHubLojaTeste>(); });
+        binds.factory<PedidoHubQuastel>(construct<PedidoHubQuastel, IVinculacaoService>);
     }
 
 private:
@@ -53,25 +55,29 @@ class TstPedidoHub : public QObject {
     Q_OBJECT
 
 private slots:
+    // A new source of the paired product at every call, or why there is none.
     void newInstanceFollowsThePairing_data() {
         QTest::addColumn<std::optional<AplicativoEnum>>("aplicativo");
         QTest::addColumn<QString>("falha");
+        QTest::addColumn<QString>("fonte"); // class of the source, when there is one
         QTest::newRow("no pairing")
-            << std::optional<AplicativoEnum>() << u"Aplicativo não está vinculado."_qs;
-        QTest::newRow("quastel")
-            << std::optional(AplicativoEnum::quastel)
-            << u"Fonte de pedidos ainda não disponível para este aplicativo."_qs;
+            << std::optional<AplicativoEnum>() << u"Aplicativo não está vinculado."_qs << QString();
+        QTest::newRow("quastel") << std::optional(AplicativoEnum::quastel) << QString()
+                                 << u"PedidoHubQuastel"_qs;
         QTest::newRow("zelmo") << std::optional(AplicativoEnum::zelmo)
-                               << u"Fonte de pedidos ainda não disponível para este aplicativo."_qs;
-        QTest::newRow("lojaTeste") << std::optional(AplicativoEnum::lojaTeste) << QString();
+                               << u"Fonte de pedidos ainda não disponível para este aplicativo."_qs
+                               << QString();
+        QTest::newRow("lojaTeste")
+            << std::optional(AplicativoEnum::lojaTeste) << QString() << u"PedidoHubLojaTeste"_qs;
         QTest::newRow("pindra") << std::optional(AplicativoEnum::pindra)
-                                << u"Aplicativo não suportado."_qs;
+                                << u"Aplicativo não suportado."_qs << QString();
         QTest::newRow("no product")
-            << std::optional(AplicativoEnum()) << u"Aplicativo não suportado."_qs;
+            << std::optional(AplicativoEnum()) << u"Aplicativo não suportado."_qs << QString();
     }
     void newInstanceFollowsThePairing() {
         QFETCH(std::optional<AplicativoEnum>, aplicativo);
         QFETCH(QString, falha);
+        QFETCH(QString, fonte);
         auto vinculacoes = std::make_shared<FakeVinculacaoService>();
         if (aplicativo)
             vinculacoes->armazenada = vinculacao(*aplicativo);
@@ -88,9 +94,18 @@ private slots:
         }
         const std::shared_ptr<PedidoHub> primeira = await(PedidoHub::newInstance(*scope));
         const std::shared_ptr<PedidoHub> segunda = await(PedidoHub::newInstance(*scope));
-        QVERIFY(std::dynamic_pointer_cast<PedidoHubLojaTeste>(primeira));
-        QVERIFY(std::dynamic_pointer_cast<PedidoHubLojaTeste>(segunda));
+        const auto classe = [](const std::shared_ptr<PedidoHub> &hub) {
+            if (std::dynamic_pointer_cast<PedidoHubQuastel>(hub))
+                return u"PedidoHubQuastel"_qs;
+            if (std::dynamic_pointer_cast<PedidoHubLojaTeste>(hub))
+                return u"PedidoHubLojaTeste"_qs;
+            return u"outra"_qs;
+        };
+        QCOMPARE(classe(primeira), fonte);
+        QCOMPARE(classe(segunda), fonte);
         QVERIFY(primeira != segunda);
+        await(primeira->dispose());
+        await(segunda->dispose());
     }
 
     void ordenarPedidosByEarliestItem_data() {

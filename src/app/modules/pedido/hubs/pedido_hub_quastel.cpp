@@ -471,7 +471,6 @@ QCoro::Task<> PedidoHubQuastel::pedidoModificado(QString payload, VinculacaoEnti
     const QVariant idValor = id.isDouble() ? QVariant(qint64(id.toDouble())) : QVariant(idTexto);
 
     const quint64 leitura = ++m_leituras;
-    m_leituraIniciada[idTexto] = leitura;
     // Built before the wait: g++ 12 rejects a braced map inside a co_await expression.
     const QString where = QStringLiteral("atendimento.id_atendimento = @id_atendimento");
     QVariantMap parametros;

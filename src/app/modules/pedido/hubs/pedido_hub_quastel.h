@@ -58,9 +58,8 @@ private:
     std::unique_ptr<QuastelDatabase> m_database;
     std::shared_ptr<QuastelInscricao> m_inscricaoPedidos;
     std::shared_ptr<QuastelInscricao> m_inscricaoVinculo;
-    // Per service: the last read started, and the latest start whose result was delivered. An
-    // older read that ends after a newer one has delivered is dropped.
-    QHash<QString, quint64> m_leituraIniciada;
+    // Reads are numbered as they start; per service, the number of the latest read delivered.
+    // An older read that ends after a newer one has delivered is dropped.
     QHash<QString, quint64> m_leituraEntregue;
     quint64 m_leituras = 0;
 };
