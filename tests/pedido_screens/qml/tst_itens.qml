@@ -274,5 +274,17 @@ Item {
             compare(Fixtures.controlador.atualizacoesItens[0].status, StatusPedidoEnum.emAndamento.value)
             compare(Fixtures.controlador.escritasItens.length, 0)
         }
+
+        // An order replaced by a newer read is discarded before its card's delegates go; its
+        // add-ons die first and the lines that showed them must not fail on the way out.
+        function test_pedido_descartado_com_a_lista_na_tela() {
+            failOnWarning(/TypeError/)
+            const lista = criarLista({ itens: [{ descricao: "Pizza", complementos: ["Borda"],
+                                                 sabores: ["Calabresa", "Marguerita"] }] })
+            const controlador = Fixtures.controlador
+            controlador.remover(lista.pedido)
+            wait(0)
+            verify(lista.pedido === null)
+        }
     }
 }

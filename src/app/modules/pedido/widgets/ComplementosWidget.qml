@@ -17,7 +17,7 @@ Column {
             required property ComplementoItemStore modelData
 
             width: root.width
-            text: FormatacaoPedido.linhaComplemento(modelData.descricao)
+            text: modelData ? FormatacaoPedido.linhaComplemento(modelData.descricao) : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: AppTheme.fontFamily

@@ -144,6 +144,8 @@ Item {
                     color: linha.corTexto
                 }
 
+                // A discarded order's stores die before these delegates do: the bindings below
+                // see null for a moment.
                 Repeater {
                     model: linha.item.sabores
 
@@ -160,23 +162,25 @@ Item {
                         Text {
                             objectName: "linhaSabor"
                             Layout.fillWidth: true
-                            text: FormatacaoPedido.linhaSabor(sabor.modelData, linha.item.sabores.length)
+                            text: sabor.modelData && linha.item
+                                  ? FormatacaoPedido.linhaSabor(sabor.modelData, linha.item.sabores.length)
+                                  : ""
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 18
-                            font.strikeout: linha.item.deletado
+                            font.strikeout: linha.item?.deletado ?? false
                             color: linha.corTexto
                         }
                         ObservacaoWidget {
                             Layout.fillWidth: true
-                            observacao: sabor.modelData.observacao
-                            deletado: linha.item.deletado
+                            observacao: sabor.modelData?.observacao
+                            deletado: linha.item?.deletado ?? false
                         }
                         ComplementosWidget {
                             Layout.fillWidth: true
-                            complementos: sabor.modelData.complementos
-                            finalizado: linha.item.finalizado
+                            complementos: sabor.modelData?.complementos ?? []
+                            finalizado: linha.item?.finalizado ?? false
                         }
                     }
                 }
