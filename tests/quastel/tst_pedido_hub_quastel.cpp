@@ -2,7 +2,9 @@
 #include "test_utils.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/app_settings.h"
+#include "utils/core/clock.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTest>
 #include <algorithm>
@@ -206,12 +208,27 @@ private slots:
     }
 
     // One row that breaks the rules fails the whole read.
+    void badRowFailsTheRead_data() {
+        QTest::addColumn<QStringList>("estragar");
+        QTest::addColumn<QString>("erro"); // a part of the message
+        QTest::newRow("unknown status")
+            << QStringList{u"UPDATE atendimento_item SET status_producao_kds = 9 "
+                           "WHERE id_atendimento_item = 10501"_qs}
+            << u"desconhecido: 9"_qs;
+        QTest::newRow("quantity not a number")
+            << QStringList{u"ALTER TABLE atendimento_item ALTER COLUMN qtd TYPE text"_qs,
+                           u"UPDATE atendimento_item SET qtd = 'dois' "
+                           "WHERE id_atendimento_item = 10501"_qs}
+            << u"Invalid double"_qs;
+    }
     void badRowFailsTheRead() {
-        sql(u"UPDATE atendimento_item SET status_producao_kds = 9 "
-            "WHERE id_atendimento_item = 10501"_qs);
-        const QString erro =
+        QFETCH(QStringList, estragar);
+        QFETCH(QString, erro);
+        for (const QString &statement : estragar)
+            sql(statement);
+        const QString mensagem =
             falha([&]() -> QCoro::Task<> { co_await m_hub->getAll(vinculacao()); }());
-        QVERIFY(!erro.isEmpty());
+        QVERIFY2(mensagem.contains(erro), qPrintable(mensagem));
     }
 
     // A multi-flavour item routed here by its own product, whose flavours are registered at
@@ -276,7 +293,7 @@ private slots:
     }
 
     // Changes reach the board through the order channel; a service with nothing left here is
-    // removed; a payload that cannot be read ends the listen as a lost connection.
+    // removed.
     void orderNotifications() {
         QList<StatusConexaoEnum::Value> status;
         m_hub->setOnStatusConexao([&status](StatusConexaoEnum::Value s) { status << s; });
@@ -296,10 +313,160 @@ private slots:
         sql(u"UPDATE atendimento_item SET status_producao_kds = 2, "
             "data_hora_finalizado_preparo_kds = '2024-05-10 13:00:00' WHERE id_atendimento = 104"_qs);
         QTRY_COMPARE(removidos, QStringList{u"104"_qs});
+    }
 
-        sql(u"SELECT pg_notify('atendimento_modificado_tavrik', 'isto não é json')"_qs);
+    // A notification that cannot be handled ends the listen as a lost connection would: status
+    // "Desconectado", the error in the log, nothing delivered, no connection left. The board's
+    // reload listens again once the cause is gone.
+    void brokenNotifications_data() {
+        QTest::addColumn<QString>("causa");
+        QTest::addColumn<QString>("conserto");
+        QTest::addColumn<QString>("noLog");
+        QTest::newRow("payload not JSON")
+            << u"SELECT pg_notify('atendimento_modificado_tavrik', 'isto não é json')"_qs
+            << QString() << u"isto não é json"_qs;
+        QTest::newRow("payload without the service")
+            << u"SELECT pg_notify('atendimento_modificado_tavrik', '{\"id\": 104}')"_qs << QString()
+            << u"Notificação sem id_atendimento"_qs;
+        QTest::newRow("read of a bad row")
+            << u"UPDATE atendimento_item SET status_producao_kds = 9 "
+               "WHERE id_atendimento_item = 10401"_qs
+            << u"UPDATE atendimento_item SET status_producao_kds = 0 "
+               "WHERE id_atendimento_item = 10401"_qs
+            << u"desconhecido: 9"_qs;
+    }
+    void brokenNotifications() {
+        QFETCH(QString, causa);
+        QFETCH(QString, conserto);
+        QFETCH(QString, noLog);
+        QList<StatusConexaoEnum::Value> status;
+        m_hub->setOnStatusConexao([&status](StatusConexaoEnum::Value s) { status << s; });
+        QList<QList<PedidoEntity>> alterados;
+        const auto ouvir = [&] {
+            await(m_hub->monitorarPedidos([&alterados](QList<PedidoEntity> p) { alterados << p; },
+                                          []() -> QCoro::Task<> { co_return; }, [](QString) {},
+                                          vinculacao()));
+        };
+        ouvir();
+        sql(causa);
         QTRY_COMPARE(status.last(), StatusConexaoEnum::desconectado);
         QTRY_COMPARE(conexoesAbertas(), 0);
+        QVERIFY(alterados.isEmpty());
+        QString log;
+        for (const QFileInfo &arquivo : QDir(u"logs"_qs).entryInfoList({u"log_*"_qs})) {
+            QFile f(arquivo.filePath());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            log += QString::fromUtf8(f.readAll());
+        }
+        QVERIFY2(log.contains(noLog), qPrintable(log.right(400)));
+
+        if (!conserto.isEmpty())
+            sql(conserto);
+        ouvir();
+        QCOMPARE(status.last(), StatusConexaoEnum::conectado);
+        sql(u"UPDATE atendimento_item SET status_producao_kds = 1 WHERE id_atendimento_item = 10401"_qs);
+        QTRY_COMPARE(alterados.size(), 1);
+        QCOMPARE(alterados[0].first().externalId, u"104"_qs);
+    }
+
+    // Two changes of one service close together: the read started by the first sees the older
+    // state and is made slow; when it ends last, the board must keep the newer state.
+    void staleReadIsNotDelivered() {
+        // Reading comanda 34 (service 102) while item 10202 is in preparation takes a second.
+        sql(u"ALTER TABLE comanda RENAME TO comanda_base"_qs);
+        sql(u"CREATE FUNCTION leitura_lenta(id integer) RETURNS boolean LANGUAGE plpgsql STABLE "
+            "AS $$ BEGIN IF id = 1 AND EXISTS (SELECT 1 FROM atendimento_item WHERE "
+            "id_atendimento_item = 10202 AND status_producao_kds = 1) THEN "
+            "PERFORM pg_sleep(1); END IF; RETURN true; END $$"_qs);
+        sql(u"CREATE VIEW comanda AS SELECT * FROM comanda_base WHERE leitura_lenta(id_comanda)"_qs);
+        QCOMPARE(valor(u"SELECT id_comanda FROM comanda WHERE numero = 34"_qs).toInt(), 1);
+
+        QList<QList<PedidoEntity>> alterados;
+        await(m_hub->monitorarPedidos([&alterados](QList<PedidoEntity> p) { alterados << p; },
+                                      []() -> QCoro::Task<> { co_return; }, [](QString) {},
+                                      vinculacao()));
+        const auto lentas = [this] {
+            return valor(u"SELECT count(*) FROM pg_stat_activity WHERE application_name = "
+                         "'Tavrik' AND wait_event = 'PgSleep'"_qs)
+                .toInt();
+        };
+        sql(u"UPDATE atendimento_item SET status_producao_kds = 1 WHERE id_atendimento_item = 10202"_qs);
+        QTRY_VERIFY(lentas() > 0);
+        sql(u"UPDATE atendimento_item SET status_producao_kds = 0 WHERE id_atendimento_item = 10202"_qs);
+        QTRY_COMPARE(alterados.size(), 1);
+        QTRY_COMPARE(lentas(), 0);
+        QTest::qWait(500); // time for the older read's result to arrive, if it were delivered
+        QCOMPARE(alterados.size(), 1);
+        const PedidoEntity *comanda = pedido(alterados.last(), u"102"_qs);
+        QVERIFY(comanda);
+        QCOMPARE(comanda->itens.last().status, StatusPedidoEnum::aguardando);
+    }
+
+    // The connection of a write dies while the write waits: the cook is told, nothing is
+    // written, and the next write goes through.
+    void writeCutShort() {
+        QuastelDatabase bloqueio(endereco());
+        std::optional<QCoro::Task<>> escrita;
+        const auto esperando = [this] {
+            return valor(u"SELECT count(*) FROM pg_stat_activity WHERE application_name = "
+                         "'Tavrik' AND wait_event_type = 'Lock'"_qs)
+                .toInt();
+        };
+        std::function<QCoro::Task<>(QuastelTransacao *)> segurar =
+            [&](QuastelTransacao *txn) -> QCoro::Task<> {
+            co_await bloqueio.rawQuery(u"SELECT 1 FROM atendimento_item WHERE id_atendimento = 104 "
+                                       "FOR UPDATE"_qs,
+                                       {}, txn);
+            const std::optional<QDateTime> semHora;
+            escrita.emplace(m_hub->alterarStatusProducao(u"1"_qs, semHora, u"104"_qs, u"1"_qs,
+                                                         StatusPedidoEnum::emAndamento));
+            for (int vez = 0; vez < 400 && esperando() == 0; ++vez)
+                co_await Clock::instance()->sleep(std::chrono::milliseconds(50));
+            sql(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                "application_name = 'Tavrik' AND wait_event_type = 'Lock'"_qs);
+        };
+        await(bloqueio.runTx<void>(std::move(segurar)));
+        QVERIFY(escrita);
+        QVERIFY(!falha(std::move(*escrita)).isEmpty());
+        QCOMPARE(valor(u"SELECT status_producao_kds FROM atendimento_item "
+                       "WHERE id_atendimento_item = 10401"_qs)
+                     .toInt(),
+                 0);
+
+        await(m_hub->alterarStatusProducao(u"1"_qs, std::nullopt, u"104"_qs, u"1"_qs,
+                                           StatusPedidoEnum::emAndamento));
+        QCOMPARE(valor(u"SELECT status_producao_kds FROM atendimento_item "
+                       "WHERE id_atendimento_item = 10401"_qs)
+                     .toInt(),
+                 1);
+    }
+
+    // A wrong password fails the read and the listen with a message for the cook; once the
+    // password is right again, the board's reload connects.
+    void wrongPassword() {
+        QList<StatusConexaoEnum::Value> status;
+        m_hub->setOnStatusConexao([&status](StatusConexaoEnum::Value s) { status << s; });
+        // A plain function: the callbacks are made before any coroutine starts.
+        const auto ouvir = [this] {
+            return m_hub->monitorarPedidos([](QList<PedidoEntity>) {},
+                                           []() -> QCoro::Task<> { co_return; }, [](QString) {},
+                                           vinculacao());
+        };
+        {
+            ScopedEnv senha("TAVRIK_QUASTEL_DB_PASSWORD", QByteArray("senha-errada"));
+            AppSettings::reload();
+            const QString leitura =
+                falha([&]() -> QCoro::Task<> { co_await m_hub->getAll(vinculacao()); }());
+            QVERIFY2(leitura.startsWith(u"Exception: Não foi possível conectar"_qs),
+                     qPrintable(leitura));
+            QVERIFY(!falha(ouvir()).isEmpty());
+        }
+        AppSettings::reload();
+        QCOMPARE(status, (QList<StatusConexaoEnum::Value>{StatusConexaoEnum::conectando,
+                                                          StatusConexaoEnum::desconectado}));
+        QCOMPARE(pedidos().size(), 10);
+        await(ouvir());
+        QCOMPARE(status.last(), StatusConexaoEnum::conectado);
     }
 
     void pairingNotifications_data() {

@@ -183,6 +183,9 @@ private slots:
                 [this]() -> QCoro::Task<> { co_await database()->rawQuery(u"SELECT 1"_qs); }());
         }
         AppSettings::reload();
+        QVERIFY2(mensagem.startsWith(u"Não foi possível conectar ao banco de dados em "
+                                     "127.0.0.1:"_qs),
+                 qPrintable(mensagem));
         QVERIFY2(mensagem.contains(u"password authentication failed"_qs), qPrintable(mensagem));
         QVERIFY(!mensagem.contains(u"senha-errada"_qs));
     }

@@ -127,14 +127,22 @@ QCoro::Task<std::unique_ptr<PgConnection>> PgConnection::conectar(Parametros par
     if (!conn)
         throw AppException(QStringLiteral("Sem memória para abrir a conexão."));
     std::unique_ptr<PgConnection> conexao(new PgConnection(conn));
+    // libpq speaks English; the cook sees first what failed, then the server's own words.
+    const auto falhaAoConectar = [&parametros, &conexao] {
+        return AppException(
+            QStringLiteral("Não foi possível conectar ao banco de dados em %1:%2. %3")
+                .arg(parametros.host)
+                .arg(parametros.port)
+                .arg(conexao->mensagemErro()));
+    };
     if (PQstatus(conn) == CONNECTION_BAD)
-        throw AppException(conexao->mensagemErro());
+        throw falhaAoConectar();
 
     // As if the last poll asked to write; the socket may change from one poll to the next.
     PostgresPollingStatusType estado = PGRES_POLLING_WRITING;
     while (estado != PGRES_POLLING_OK) {
         if (estado == PGRES_POLLING_FAILED)
-            throw AppException(conexao->mensagemErro());
+            throw falhaAoConectar();
         if (estado == PGRES_POLLING_ACTIVE) {
             estado = PQconnectPoll(conn);
             continue;
