@@ -311,6 +311,7 @@ QCoro::Task<> HubConnection::openWebSocket(QUrl url, QByteArray accessToken, qui
     dropSocket();
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     m_handshakeDone = false;
+    m_socketFailed = false;
     m_attemptError.reset();
     m_early.clear();
     connect(m_socket, &QWebSocket::connected, this, &HubConnection::socketConnected);
@@ -469,15 +470,18 @@ void HubConnection::socketConnected() {
 
 void HubConnection::socketDisconnected() {
     if (m_state == State::Connected) {
-        const QWebSocketProtocol::CloseCode code = m_socket->closeCode();
-        const QString reason = m_socket->closeReason();
+        // Qt reports a connection that ended without a close frame as a normal close, after an
+        // error: that is the protocol's abnormal closure.
+        const int code = m_socketFailed ? int(QWebSocketProtocol::CloseCodeAbnormalDisconnection)
+                                        : int(m_socket->closeCode());
+        const QString reason = m_socketFailed ? QString() : m_socket->closeReason();
         // Only a normal close says nothing about why.
         connectionLost(
             code == QWebSocketProtocol::CloseCodeNormal
                 ? std::nullopt
                 : std::optional<QString>(
                       QStringLiteral("WebSocket closed with status code: %1 (%2).")
-                          .arg(int(code))
+                          .arg(code)
                           .arg(reason.isEmpty() ? QStringLiteral("no reason given") : reason)));
         return;
     }
@@ -487,7 +491,9 @@ void HubConnection::socketDisconnected() {
 
 void HubConnection::socketError() {
     // While connected, the disconnection that follows says what matters.
-    if (m_state != State::Connected)
+    if (m_state == State::Connected)
+        m_socketFailed = true;
+    else
         attemptFailed(QStringLiteral("WebSocket failed to connect: ") +
                       socketErrorText(m_socket->errorString()));
 }

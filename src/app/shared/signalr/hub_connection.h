@@ -156,6 +156,8 @@ private:
 
     QWebSocket *m_socket = nullptr;
     bool m_handshakeDone = false;
+    // The socket reported an error while connected.
+    bool m_socketFailed = false;
     std::optional<QString> m_attemptError;
     // What arrived after the handshake answer, before the connection was declared connected.
     QString m_early;
