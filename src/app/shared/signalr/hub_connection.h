@@ -41,6 +41,7 @@ class QWebSocket;
 class HubConnection : public QObject {
     Q_OBJECT
 public:
+    // Disconnecting lasts only while stop() or a Close message tears the connection down.
     enum class State { Disconnected, Connecting, Connected, Disconnecting, Reconnecting };
     Q_ENUM(State)
 
@@ -64,7 +65,7 @@ public:
     ~HubConnection() override;
 
     State state() const { return m_state; }
-    // The server's id for the current connection; empty until the first start succeeds.
+    // The server's id for the last connection made; empty until a start succeeds.
     QString connectionId() const { return m_connectionId; }
 
     // Only from Disconnected. Completes once the handshake is done; a failure leaves the
@@ -77,7 +78,9 @@ public:
     QCoro::Task<> stop();
 
     // The handler for invocations of `target`, matched whatever its case; it receives the
-    // invocation's arguments. F: void(QJsonArray) or QCoro::Task<>(QJsonArray).
+    // invocation's arguments. F: void(QJsonArray) or QCoro::Task<>(QJsonArray). Records that come
+    // with the handshake answer are dispatched before start() completes: only handlers registered
+    // before start() see them.
     template <typename F>
     requires std::invocable<F &, QJsonArray>
     void on(const QString &target, F handler) {
@@ -85,12 +88,16 @@ public:
     }
     void off(const QString &target);
 
-    // After the connection closed for good, with the error that closed it, if any: a failed
-    // reconnection (no error), stop() (no error), a Close message from the server (its error).
+    // After a started connection closed for good, with the error that closed it, if any: the
+    // last reconnect attempt failed (no error), stop() (no error), a Close message without
+    // reconnection (its error), a lost connection without reconnect delays (its error).
     void onClose(std::function<void(std::optional<QString> error)> callback);
-    // A lost connection starts reconnecting, with the error that ended it, if any.
+    // A lost connection starts reconnecting (state Reconnecting), with the error that ended it,
+    // if any; a normal WebSocket close and a Close message without an error have none.
     void onReconnecting(std::function<void(std::optional<QString> error)> callback);
-    // Reconnected, with the new connection id. F: void(QString) or QCoro::Task<>(QString).
+    // Reconnected (state Connected), with the new connection id. F: void(QString) or
+    // QCoro::Task<>(QString); a coroutine is started, not awaited, so a reload it awaits runs
+    // while new messages are already being dispatched.
     template <typename F>
     requires std::invocable<F &, QString>
     void onReconnected(F callback) {
