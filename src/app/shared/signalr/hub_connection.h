@@ -37,7 +37,8 @@ class QWebSocket;
 // per target or callback, a new registration replacing the old one. They run on the event loop and
 // must not block it. A handler or callback may return QCoro::Task<>: it is started and kept alive
 // until it ends, but never awaited by the connection (messages go on arriving meanwhile). Whatever
-// a handler or callback throws goes to ErrorHandler; the connection carries on.
+// a handler or callback throws goes to ErrorHandler; the connection carries on. They are called
+// from inside the socket's signals: to get rid of the connection from one of them, deleteLater().
 class HubConnection : public QObject {
     Q_OBJECT
 public:
