@@ -6,9 +6,20 @@
 class FakeTicker final : public ClockTicker {
 public:
     FakeTicker(FakeClock *clock, std::chrono::milliseconds interval, bool repeat)
-        : m_interval(interval), m_due(clock->now().addMSecs(interval.count())), m_repeat(repeat) {}
+        : m_clock(clock), m_interval(interval), m_due(clock->now().addMSecs(interval.count())),
+          m_repeat(repeat) {}
     void stop() override { m_active = false; }
+    void restart() override {
+        if (!m_clock)
+            return;
+        m_due = m_clock->now().addMSecs(m_interval.count());
+        m_active = true;
+        // advance() drops tickers that have stopped or fired.
+        if (!m_clock->m_tickers.contains(this))
+            m_clock->m_tickers.append(this);
+    }
 
+    QPointer<FakeClock> m_clock;
     std::chrono::milliseconds m_interval;
     QDateTime m_due;
     bool m_repeat;
@@ -40,6 +51,12 @@ std::unique_ptr<ClockTicker> FakeClock::every(std::chrono::milliseconds interval
     return ticker;
 }
 
+std::unique_ptr<ClockTicker> FakeClock::after(std::chrono::milliseconds delay) {
+    auto ticker = std::make_unique<FakeTicker>(this, delay, false);
+    m_tickers.append(ticker.get());
+    return ticker;
+}
+
 QCoro::Task<> FakeClock::sleep(std::chrono::milliseconds duration) {
     auto ticker = std::make_unique<FakeTicker>(this, duration, false);
     m_tickers.append(ticker.get());
@@ -49,6 +66,18 @@ QCoro::Task<> FakeClock::sleep(std::chrono::milliseconds duration) {
 int FakeClock::activeTimers() const {
     return int(std::count_if(m_tickers.cbegin(), m_tickers.cend(),
                              [](const auto &t) { return t && t->m_active; }));
+}
+
+qint64 FakeClock::msUntilNextTimer() const {
+    qint64 next = -1;
+    for (const auto &t : m_tickers) {
+        if (t && t->m_active) {
+            const qint64 left = m_now.msecsTo(t->m_due);
+            if (next < 0 || left < next)
+                next = left;
+        }
+    }
+    return next;
 }
 
 void FakeClock::advance(std::chrono::milliseconds duration) {
@@ -68,8 +97,11 @@ void FakeClock::advance(std::chrono::milliseconds duration) {
             emit next->tick();
         } else {
             next->m_active = false;
+            // A sleep's ticker dies with the sleeping coroutine, so nothing may follow its resume.
             if (auto sleeper = std::exchange(next->m_sleeper, {}))
                 sleeper.resume();
+            else
+                emit next->tick();
         }
     }
     m_now = target;

@@ -14,6 +14,7 @@ public:
 
     QDateTime now() const override { return m_now; }
     std::unique_ptr<ClockTicker> every(std::chrono::milliseconds interval) override;
+    std::unique_ptr<ClockTicker> after(std::chrono::milliseconds delay) override;
     QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
 
     // Jumps to a time without firing anything.
@@ -21,6 +22,9 @@ public:
     // Moves time forward, firing every tick and ending every sleep that falls due, in time order.
     void advance(std::chrono::milliseconds duration);
     int activeTimers() const;
+    // Milliseconds until the next tick or sleep falls due; -1 when nothing waits. Lets a test see
+    // that code it cannot observe otherwise has started its wait before moving time.
+    qint64 msUntilNextTimer() const;
 
 private:
     friend class FakeTicker;

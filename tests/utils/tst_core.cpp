@@ -122,6 +122,42 @@ private slots:
         QCOMPARE(clock.activeTimers(), 1);
     }
 
+    // A single tick that activity pushes back, as a connection's time-out uses it.
+    void afterTicksOnceAndRestarts() {
+        FakeClock clock;
+        int ticks = 0;
+        auto timeout = clock.after(std::chrono::seconds(5));
+        connect(timeout.get(), &ClockTicker::tick, this, [&] { ++ticks; });
+        clock.advance(std::chrono::seconds(4));
+        timeout->restart();
+        clock.advance(std::chrono::seconds(4));
+        QCOMPARE(ticks, 0);
+        clock.advance(std::chrono::seconds(1));
+        QCOMPARE(ticks, 1);
+        clock.advance(std::chrono::seconds(20));
+        QCOMPARE(ticks, 1);
+        QCOMPARE(clock.msUntilNextTimer(), -1);
+        // Once fired it can be armed again, and stopped.
+        timeout->restart();
+        QCOMPARE(clock.msUntilNextTimer(), 5000);
+        clock.advance(std::chrono::seconds(5));
+        QCOMPARE(ticks, 2);
+        timeout->restart();
+        timeout->stop();
+        clock.advance(std::chrono::seconds(10));
+        QCOMPARE(ticks, 2);
+    }
+
+    void systemClockAfterRestartsOnceFired() {
+        SystemClock clock;
+        int ticks = 0;
+        auto timeout = clock.after(std::chrono::milliseconds(1));
+        connect(timeout.get(), &ClockTicker::tick, this, [&] { ++ticks; });
+        QTRY_COMPARE(ticks, 1);
+        timeout->restart();
+        QTRY_COMPARE(ticks, 2);
+    }
+
     void settingsFromFileAndEnvironment() {
         ScopedWorkingDir dir;
         QFile ini(dir.path() + u"/custom.ini"_qs);

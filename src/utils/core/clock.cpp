@@ -9,13 +9,15 @@ Clock *g_clock = nullptr;
 
 class TimerTicker final : public ClockTicker {
 public:
-    explicit TimerTicker(std::chrono::milliseconds interval) {
+    TimerTicker(std::chrono::milliseconds interval, bool repeat) {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(interval);
+        m_timer.setSingleShot(!repeat);
         connect(&m_timer, &QTimer::timeout, this, &ClockTicker::tick);
         m_timer.start();
     }
     void stop() override { m_timer.stop(); }
+    void restart() override { m_timer.start(); }
 
 private:
     QTimer m_timer;
@@ -28,6 +30,10 @@ class Clock::SharedTicker final : public ClockTicker {
 public:
     SharedTicker(Clock *clock) : ClockTicker(clock), m_clock(clock) {}
     void stop() override { m_source.reset(); }
+    void restart() override {
+        if (m_source)
+            m_source->restart();
+    }
 
 protected:
     void connectNotify(const QMetaMethod &signal) override {
@@ -71,7 +77,11 @@ ClockTicker *Clock::secondTicker() {
 }
 
 std::unique_ptr<ClockTicker> SystemClock::every(std::chrono::milliseconds interval) {
-    return std::make_unique<TimerTicker>(interval);
+    return std::make_unique<TimerTicker>(interval, true);
+}
+
+std::unique_ptr<ClockTicker> SystemClock::after(std::chrono::milliseconds delay) {
+    return std::make_unique<TimerTicker>(delay, false);
 }
 
 QCoro::Task<> SystemClock::sleep(std::chrono::milliseconds duration) {

@@ -6,12 +6,15 @@
 #include <chrono>
 #include <memory>
 
-// A periodic tick; stops when destroyed.
+// A periodic tick, or a single one (Clock::after); stops when destroyed.
 class ClockTicker : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
     virtual void stop() = 0;
+    // Counts a whole interval again from now, also once stopped or after a single tick fired:
+    // a time-out that any activity pushes back.
+    virtual void restart() = 0;
 
 signals:
     void tick();
@@ -29,6 +32,8 @@ public:
 
     virtual QDateTime now() const = 0;
     virtual std::unique_ptr<ClockTicker> every(std::chrono::milliseconds interval) = 0;
+    // Ticks once, `delay` from now. Unlike sleep(), it can be stopped or pushed back.
+    virtual std::unique_ptr<ClockTicker> after(std::chrono::milliseconds delay) = 0;
     virtual QCoro::Task<> sleep(std::chrono::milliseconds duration) = 0;
 
     // One shared one-second tick for everything that shows elapsed time; runs only while someone
@@ -46,5 +51,6 @@ public:
     using Clock::Clock;
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     std::unique_ptr<ClockTicker> every(std::chrono::milliseconds interval) override;
+    std::unique_ptr<ClockTicker> after(std::chrono::milliseconds delay) override;
     QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
 };
