@@ -127,13 +127,14 @@ QCoro::Task<std::unique_ptr<PgConnection>> PgConnection::conectar(Parametros par
     if (!conn)
         throw AppException(QStringLiteral("Sem memória para abrir a conexão."));
     std::unique_ptr<PgConnection> conexao(new PgConnection(conn));
-    // libpq speaks English; the cook sees first what failed, then the server's own words.
+    // libpq speaks English, over indented lines; the cook sees first what failed, then libpq's
+    // words on one line.
     const auto falhaAoConectar = [&parametros, &conexao] {
         return AppException(
             QStringLiteral("Não foi possível conectar ao banco de dados em %1:%2. %3")
                 .arg(parametros.host)
                 .arg(parametros.port)
-                .arg(conexao->mensagemErro()));
+                .arg(conexao->mensagemErro().simplified()));
     };
     if (PQstatus(conn) == CONNECTION_BAD)
         throw falhaAoConectar();
