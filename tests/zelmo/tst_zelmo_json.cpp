@@ -202,13 +202,13 @@ private slots:
     // The service reads the keys in this order.
     void writeBodies() {
         const QDateTime quando(QDate(2024, 3, 5), QTime(14, 7, 9, 120));
-        QCOMPARE(ZelmoJson::corpoStatusProducao(2, quando, u"B\"7"_qs, u"1"_qs),
+        QCOMPARE(ZelmoJson::corpoStatusProducao(2, quando, u"B\"7"_qs, u"1"_qs).toJson(),
                  corpo("{'status':2,'dataHoraFinalizacao':'2024-03-05T14:07:09.120',"
                        "'idPedido':'B\\'7','idPontoImpressao':'1'}"));
-        QCOMPARE(ZelmoJson::corpoStatusProducao(0, std::nullopt, u"B7"_qs, std::nullopt),
+        QCOMPARE(ZelmoJson::corpoStatusProducao(0, std::nullopt, u"B7"_qs, std::nullopt).toJson(),
                  corpo("{'status':0,'dataHoraFinalizacao':null,'idPedido':'B7',"
                        "'idPontoImpressao':null}"));
-        QCOMPARE(ZelmoJson::corpoStatusItens({u"it-1"_qs, u"it-2"_qs}, 1),
+        QCOMPARE(ZelmoJson::corpoStatusItens({u"it-1"_qs, u"it-2"_qs}, 1).toJson(),
                  corpo("{'itens':['it-1','it-2'],'status':1}"));
     }
 };

@@ -3,7 +3,6 @@
 #include "utils/core/app_exception.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <cmath>
 
 namespace {
@@ -153,11 +152,6 @@ ItemPedidoEntity item(const QJsonValue &value) {
     };
 }
 
-// One JSON value as text, escaped as the format wants.
-QByteArray valorJson(const QJsonValue &value) {
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-}
 } // namespace
 
 namespace ZelmoJson {
@@ -186,21 +180,21 @@ QString dataHoraLocal(const QDateTime &dataHora) {
     return dataHora.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-QByteArray corpoStatusProducao(int status, const std::optional<QDateTime> &dataHoraFinalizacao,
-                               const QString &idPedido,
-                               const std::optional<QString> &idPontoImpressao) {
-    // QJsonObject sorts its keys; the service reads them in this order.
-    return "{\"status\":" + QByteArray::number(status) + ",\"dataHoraFinalizacao\":" +
-           (dataHoraFinalizacao ? valorJson(dataHoraLocal(*dataHoraFinalizacao))
-                                : QByteArrayLiteral("null")) +
-           ",\"idPedido\":" + valorJson(idPedido) + ",\"idPontoImpressao\":" +
-           (idPontoImpressao ? valorJson(*idPontoImpressao) : QByteArrayLiteral("null")) + "}";
+ColetaDados::OrderedJsonObject
+corpoStatusProducao(int status, const std::optional<QDateTime> &dataHoraFinalizacao,
+                    const QString &idPedido, const std::optional<QString> &idPontoImpressao) {
+    std::optional<QString> finalizacao;
+    if (dataHoraFinalizacao)
+        finalizacao = dataHoraLocal(*dataHoraFinalizacao);
+    return {{QStringLiteral("status"), status},
+            {QStringLiteral("dataHoraFinalizacao"), finalizacao},
+            {QStringLiteral("idPedido"), idPedido},
+            {QStringLiteral("idPontoImpressao"), idPontoImpressao}};
 }
 
-QByteArray corpoStatusItens(const QStringList &itens, int status) {
-    return "{\"itens\":" +
-           QJsonDocument(QJsonArray::fromStringList(itens)).toJson(QJsonDocument::Compact) +
-           ",\"status\":" + QByteArray::number(status) + "}";
+ColetaDados::OrderedJsonObject corpoStatusItens(const QStringList &itens, int status) {
+    return {{QStringLiteral("itens"), QJsonArray::fromStringList(itens)},
+            {QStringLiteral("status"), status}};
 }
 
 } // namespace ZelmoJson

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/modules/pedido/entity/pedido_entity.h"
+#include "coleta_dados/utils/ordered_json.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,10 +19,10 @@ namespace ZelmoJson {
 PedidoEntity pedido(const QJsonValue &value);
 
 // The bodies of the two writes, keys in the order the service expects.
-QByteArray corpoStatusProducao(int status, const std::optional<QDateTime> &dataHoraFinalizacao,
-                               const QString &idPedido,
-                               const std::optional<QString> &idPontoImpressao);
-QByteArray corpoStatusItens(const QStringList &itens, int status);
+ColetaDados::OrderedJsonObject
+corpoStatusProducao(int status, const std::optional<QDateTime> &dataHoraFinalizacao,
+                    const QString &idPedido, const std::optional<QString> &idPontoImpressao);
+ColetaDados::OrderedJsonObject corpoStatusItens(const QStringList &itens, int status);
 
 // "2024-03-05T14:07:09.120": local date and time, milliseconds, no zone.
 QString dataHoraLocal(const QDateTime &dataHora);
