@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QSet>
 #include <QTest>
+#include <QWebSocket>
 #include <memory>
 
 namespace {
@@ -578,6 +579,43 @@ private slots:
         QVERIFY(server.removerPedido(u"pedido-1009"_qs));
         QTRY_COMPARE(kitchen.calls, QStringList{u"RemoverPedido "_qs + compact(QJsonArray{novo})});
         QCOMPARE(bar.reconnected, 0);
+    }
+
+    // The hub pings its devices every 15 s on the clock, or they would drop it after 30 s of quiet.
+    // A bare WebSocket shows every frame the hub sends.
+    void keepAlive() {
+        FakeClock clock;
+        CloudTestServer server(kKey, kCnpj);
+        const Answer negotiated =
+            send("POST", server.hubUrl() + u"/negotiate?negotiateVersion=1"_qs);
+        QCOMPARE(negotiated.status, 200);
+        const QString token = negotiated.json()[u"connectionToken"_qs].toString();
+        QVERIFY(!token.isEmpty());
+
+        QWebSocket socket;
+        QStringList frames;
+        connect(&socket, &QWebSocket::textMessageReceived, this,
+                [&](const QString &frame) { frames << frame; });
+        QNetworkRequest request{
+            QUrl(u"ws://127.0.0.1:%1/tavrik?id=%2"_qs.arg(server.port()).arg(token))};
+        request.setRawHeader("Chave", kKey);
+        request.setRawHeader("CPFCNPJ", kCnpj.toUtf8());
+        request.setRawHeader("userId", server.grupo(u"1"_qs).toUtf8());
+        socket.open(request);
+        QTRY_COMPARE(socket.state(), QAbstractSocket::ConnectedState);
+        socket.sendTextMessage(u"{\"protocol\":\"json\",\"version\":1}\x1e"_qs);
+        QTRY_COMPARE(frames, QStringList{u"{}\x1e"_qs});
+        QCOMPARE(server.openConnections(server.grupo(u"1"_qs)), 1);
+
+        // The marker comes after anything sent before it on this socket.
+        const QString marker = u"{\"arguments\":[],\"target\":\"Marca\",\"type\":1}\x1e"_qs;
+        clock.advance(std::chrono::milliseconds(14999));
+        server.sendToGroup(server.grupo(u"1"_qs), u"Marca"_qs, {});
+        QTRY_COMPARE(frames.size(), 2);
+        QCOMPARE(frames.last(), marker);
+        clock.advance(std::chrono::milliseconds(1));
+        QTRY_COMPARE(frames.size(), 3);
+        QCOMPARE(frames.last(), u"{\"type\":6}\x1e"_qs);
     }
 
     // The keys of a body as the device wrote them, whatever QJsonObject would make of them.

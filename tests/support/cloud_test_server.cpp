@@ -626,8 +626,6 @@ void CloudTestServer::sendFrame(const QString &group, const QString &frame) {
 int CloudTestServer::sendToGroup(const QString &group, const QString &target,
                                  const QJsonArray &arguments) {
     const int count = openConnections(group);
-    if (group.isEmpty())
-        return 0;
     sendFrame(group, frameOf(QJsonObject{
                          {QStringLiteral("type"), 1},
                          {QStringLiteral("target"), target},

@@ -97,7 +97,8 @@ public:
     void setDelay(Endpoint endpoint, std::chrono::milliseconds delay);
 
     // --- Hub.
-    // Invokes `target` on every open connection of `group`; returns how many there were.
+    // Invokes `target` on every open connection of `group` (of every group when it is empty);
+    // returns how many there were.
     int sendToGroup(const QString &group, const QString &target, const QJsonArray &arguments);
     // "Desvincular" without arguments to the station's group.
     int sendDesvincular(const QString &idPontoImpressao);
