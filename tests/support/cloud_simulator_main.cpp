@@ -1,0 +1,133 @@
+// The cloud point of sale on 127.0.0.1 for demonstrations and tests: REST under /api/v1 and the
+// hub at /tavrik, with the demonstration company's open orders, changed every few seconds. The
+// first line of the output is the port, so that a script can read it; then every change, in
+// Portuguese. Ctrl+C or SIGTERM ends it.
+
+#include "cloud_order_simulator.h"
+#include "cloud_test_server.h"
+#include "utils/core/clock.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QLocale>
+#include <QSocketNotifier>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+const QString kCnpj = QStringLiteral("11222333000181");
+const QString kPontoImpressao = QStringLiteral("1");
+const QString kVinculacao = QStringLiteral("7");
+
+void escrever(const QString &linha) {
+    std::fputs(qUtf8Printable(linha + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+void registrar(const QString &linha) {
+    escrever(QStringLiteral("[%1] %2").arg(
+        Clock::instance()->now().toString(QStringLiteral("HH:mm:ss")), linha));
+}
+
+[[noreturn]] void falhar(const QString &mensagem, int codigo) {
+    std::fputs(
+        qUtf8Printable(QStringLiteral("tavrik_cloud_simulator: ") + mensagem + QLatin1Char('\n')),
+        stderr);
+    std::exit(codigo);
+}
+
+// A signal handler may only write to a descriptor; the event loop reads it and quits.
+int sinais[2] = {-1, -1};
+
+void aoReceberSinal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t escrito = ::write(sinais[0], &byte, 1);
+}
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tavrik_cloud_simulator"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Ponto de venda em nuvem simulado em 127.0.0.1, para testes e "
+                       "demonstrações. A chave da API vem de TAVRIK_CLOUD_KEY. A primeira linha "
+                       "da saída é a porta."));
+    parser.addHelpOption();
+    const QCommandLineOption porta({QStringLiteral("p"), QStringLiteral("porta")},
+                                   QStringLiteral("Porta em 127.0.0.1 (padrão: uma porta livre)."),
+                                   QStringLiteral("porta"), QStringLiteral("0"));
+    const QCommandLineOption intervalo(
+        {QStringLiteral("i"), QStringLiteral("intervalo")},
+        QStringLiteral("Segundos entre mudanças nos pedidos (padrão: 4; 0: nenhuma)."),
+        QStringLiteral("segundos"), QStringLiteral("4"));
+    parser.addOption(porta);
+    parser.addOption(intervalo);
+    parser.process(app);
+
+    bool ok = false;
+    const uint numeroPorta = parser.value(porta).toUInt(&ok);
+    if (!ok || numeroPorta > 65535)
+        falhar(QStringLiteral("porta inválida: %1").arg(parser.value(porta)), 2);
+    const double segundos = parser.value(intervalo).toDouble(&ok);
+    // Below a tenth of a second the changes would only flood the devices.
+    if (!ok || !std::isfinite(segundos) || segundos < 0 || (segundos > 0 && segundos < 0.1))
+        falhar(QStringLiteral("intervalo inválido: %1").arg(parser.value(intervalo)), 2);
+    const QByteArray chave = qgetenv("TAVRIK_CLOUD_KEY").trimmed();
+    if (chave.isEmpty())
+        falhar(QStringLiteral("defina TAVRIK_CLOUD_KEY com a chave da API (a mesma do Tavrik)."),
+               2);
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sinais) != 0)
+        falhar(QStringLiteral("não foi possível preparar o tratamento de sinais."), 1);
+    QSocketNotifier notificador(sinais[1], QSocketNotifier::Read);
+    QObject::connect(&notificador, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    std::signal(SIGINT, aoReceberSinal);
+    std::signal(SIGTERM, aoReceberSinal);
+
+    CloudTestServer servidor(chave, kCnpj, quint16(numeroPorta));
+    if (!servidor.isListening())
+        falhar(numeroPorta == 0
+                   ? QStringLiteral("não foi possível escutar em 127.0.0.1.")
+                   : QStringLiteral("não foi possível escutar em 127.0.0.1:%1 (porta em uso?).")
+                         .arg(numeroPorta),
+               1);
+    servidor.setIdVinculacao(kPontoImpressao, kVinculacao);
+    CloudOrderSimulator simulador(&servidor, kPontoImpressao,
+                                  QRandomGenerator::global()->generate());
+    simulador.carregarDemonstracao();
+
+    escrever(QString::number(servidor.port()));
+    escrever(QStringLiteral("Ponto de venda em nuvem simulado: API em %1, hub em %2.")
+                 .arg(servidor.apiRoot(), servidor.hubUrl()));
+    escrever(QStringLiteral("Empresa %1, ponto de impressão %2, vinculação %3: %4 pedidos abertos.")
+                 .arg(kCnpj, kPontoImpressao, kVinculacao)
+                 .arg(servidor.pedidos(kPontoImpressao).size()));
+    escrever(segundos > 0
+                 ? QStringLiteral("Uma mudança a cada %1 s (Ctrl+C encerra).")
+                       .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(segundos))
+                 : QStringLiteral("Pedidos parados (Ctrl+C encerra)."));
+
+    QObject::connect(&servidor, &CloudTestServer::hubClientConnected, &app,
+                     [](const QString &grupo) {
+                         registrar(QStringLiteral("Dispositivo conectado ao hub (%1).").arg(grupo));
+                     });
+    QObject::connect(
+        &servidor, &CloudTestServer::hubClientDisconnected, &app, [](const QString &grupo) {
+            registrar(QStringLiteral("Dispositivo desconectado do hub (%1).").arg(grupo));
+        });
+    QObject::connect(&servidor, &CloudTestServer::changedByClient, &app, [](const QString &resumo) {
+        registrar(QStringLiteral("O Tavrik alterou: %1.").arg(resumo));
+    });
+    QObject::connect(&simulador, &CloudOrderSimulator::alteracao, &app, &registrar);
+    if (segundos > 0)
+        simulador.iniciar(std::chrono::milliseconds(qint64(std::llround(segundos * 1000))));
+
+    const int codigo = app.exec();
+    escrever(QStringLiteral("Simulação encerrada."));
+    return codigo;
+}
