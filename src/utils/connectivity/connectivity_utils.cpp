@@ -9,6 +9,12 @@
 #include <QUrl>
 #include <memory>
 
+namespace {
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+} // namespace
+
 FalhaHttp FalhaHttp::de(QNetworkReply &reply, bool tempoExcedido) {
     FalhaHttp falha;
     falha.erro = reply.error();
@@ -77,9 +83,10 @@ QCoro::Task<> testarConexaoIp(QString url) {
         (esquema != QStringLiteral("http") && esquema != QStringLiteral("https")))
         throw AppException(QStringLiteral("Endereço inválido: ") + url);
 
-    QNetworkAccessManager rede;
+    // Both go with deleteLater: this coroutine resumes inside the reply's "finished".
+    const std::unique_ptr<QNetworkAccessManager, DeleteLater> rede(new QNetworkAccessManager);
     const QNetworkRequest requisicao(endereco);
-    const std::unique_ptr<QNetworkReply> resposta(rede.get(requisicao));
+    const std::unique_ptr<QNetworkReply, DeleteLater> resposta(rede->get(requisicao));
     co_await resposta.get();
     const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // A success status is the answer sought, whatever happens to the body afterwards.
