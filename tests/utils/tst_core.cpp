@@ -195,7 +195,6 @@ private slots:
         QCOMPARE(fromExample.testCnpj, defaults.testCnpj);
         QCOMPARE(fromExample.pairingUrl, defaults.pairingUrl);
         QCOMPARE(fromExample.cloudApiUrl, defaults.cloudApiUrl);
-        QCOMPARE(fromExample.cloudHubUrl, defaults.cloudHubUrl);
         QCOMPARE(fromExample.telemetryUrl, defaults.telemetryUrl);
     }
 

@@ -22,7 +22,6 @@ const Entry kEntries[] = {
     {"test_company/name", &AppSettings::testName, "Restaurante Demonstração"},
     {"test_company/client_id", &AppSettings::testClientId, "1"},
     {"cloud/api_url", &AppSettings::cloudApiUrl, "http://127.0.0.1:8086/api"},
-    {"cloud/hub_url", &AppSettings::cloudHubUrl, "ws://127.0.0.1:8086"},
     {"cloud/key", &AppSettings::cloudKey, ""},
     {"telemetry/url", &AppSettings::telemetryUrl, "http://127.0.0.1:8087"},
     {"telemetry/key", &AppSettings::telemetryKey, ""},

@@ -12,8 +12,7 @@ struct AppSettings {
     QString testCnpj;          // [test_company] cnpj
     QString testName;          // [test_company] name
     QString testClientId;      // [test_company] client_id
-    QString cloudApiUrl;       // [cloud] api_url: REST root of the cloud point of sale
-    QString cloudHubUrl;       // [cloud] hub_url: SignalR base address of the cloud point of sale
+    QString cloudApiUrl;       // [cloud] api_url: REST root of the cloud point of sale ("/api")
     QString cloudKey;          // [cloud] key
     QString telemetryUrl;      // [telemetry] url
     QString telemetryKey;      // [telemetry] key
