@@ -3,6 +3,8 @@
 #include "app/modules/pedido/hubs/pedido_hub.h"
 #include "app/modules/pedido/hubs/pedido_hub_loja_teste.h"
 #include "app/modules/pedido/hubs/pedido_hub_quastel.h"
+#include "app/modules/pedido/hubs/pedido_hub_zelmo.h"
+#include "app/shared/api/zelmo_cloud_api.h"
 #include "fake_clock.h"
 #include "flow_fakes.h"
 #include "test_utils.h"
@@ -21,6 +23,8 @@ public:
         binds.factory<PedidoHubLojaTeste>(
             [](Injector &) { return std::make_shared<PedidoHubLojaTeste>(); });
         binds.factory<PedidoHubQuastel>(construct<PedidoHubQuastel, IVinculacaoService>);
+        binds.factory<ZelmoCloudApi>(construct<ZelmoCloudApi, IVinculacaoService>);
+        binds.factory<PedidoHubZelmo>(construct<PedidoHubZelmo, IVinculacaoService, ZelmoCloudApi>);
     }
 
 private:
@@ -64,9 +68,8 @@ private slots:
             << std::optional<AplicativoEnum>() << u"Aplicativo não está vinculado."_qs << QString();
         QTest::newRow("quastel") << std::optional(AplicativoEnum::quastel) << QString()
                                  << u"PedidoHubQuastel"_qs;
-        QTest::newRow("zelmo") << std::optional(AplicativoEnum::zelmo)
-                               << u"Fonte de pedidos ainda não disponível para este aplicativo."_qs
-                               << QString();
+        QTest::newRow("zelmo") << std::optional(AplicativoEnum::zelmo) << QString()
+                               << u"PedidoHubZelmo"_qs;
         QTest::newRow("lojaTeste")
             << std::optional(AplicativoEnum::lojaTeste) << QString() << u"PedidoHubLojaTeste"_qs;
         QTest::newRow("pindra") << std::optional(AplicativoEnum::pindra)
@@ -99,6 +102,8 @@ private slots:
                 return u"PedidoHubQuastel"_qs;
             if (std::dynamic_pointer_cast<PedidoHubLojaTeste>(hub))
                 return u"PedidoHubLojaTeste"_qs;
+            if (std::dynamic_pointer_cast<PedidoHubZelmo>(hub))
+                return u"PedidoHubZelmo"_qs;
             return u"outra"_qs;
         };
         QCOMPARE(classe(primeira), fonte);

@@ -5,8 +5,10 @@
 #include "app/modules/configuracao/configuracao_module.h"
 #include "app/modules/pedido/hubs/pedido_hub_loja_teste.h"
 #include "app/modules/pedido/hubs/pedido_hub_quastel.h"
+#include "app/modules/pedido/hubs/pedido_hub_zelmo.h"
 #include "app/modules/pedido/pedido_module.h"
 #include "app/modules/pedido/submodules/pedido_finalizado/pedido_finalizado_module.h"
+#include "app/shared/api/zelmo_cloud_api.h"
 #include "home_controller.h"
 
 class HomeModule : public Module {
@@ -14,6 +16,9 @@ public:
     void binds(Binds &binds) override {
         binds.factory<PedidoHubLojaTeste>(construct<PedidoHubLojaTeste>);
         binds.factory<PedidoHubQuastel>(construct<PedidoHubQuastel, IVinculacaoService>);
+        // A new REST client with each source, built before it (see PedidoHubZelmo).
+        binds.factory<ZelmoCloudApi>(construct<ZelmoCloudApi, IVinculacaoService>);
+        binds.factory<PedidoHubZelmo>(construct<PedidoHubZelmo, IVinculacaoService, ZelmoCloudApi>);
         binds.singleton<HomeController>(construct<HomeController, IVinculacaoService>);
     }
     void routes(RouteBuilder &routes) override {

@@ -4,6 +4,7 @@
 #include "app/modules/vinculacao/i_vinculacao_service.h"
 #include "pedido_hub_loja_teste.h"
 #include "pedido_hub_quastel.h"
+#include "pedido_hub_zelmo.h"
 #include "utils/core/app_exception.h"
 #include "vinculacao_pkg/models/aplicativo_enum.h"
 
@@ -32,8 +33,7 @@ QCoro::Task<std::shared_ptr<PedidoHub>> PedidoHub::newInstance(Injector &injecto
     if (aplicativo == AplicativoEnum::quastel)
         co_return injector.get<PedidoHubQuastel>();
     if (aplicativo == AplicativoEnum::zelmo)
-        throw AppException(
-            QStringLiteral("Fonte de pedidos ainda não disponível para este aplicativo."));
+        co_return injector.get<PedidoHubZelmo>();
     // Products declared after these have no source.
     throw AppException(QStringLiteral("Aplicativo não suportado."));
 }

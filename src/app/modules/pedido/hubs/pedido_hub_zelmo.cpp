@@ -1,0 +1,230 @@
+#include "pedido_hub_zelmo.h"
+
+#include "app/modules/vinculacao/i_vinculacao_service.h"
+#include "app/shared/api/zelmo_cloud_api.h"
+#include "app/shared/signalr/hub_connection.h"
+#include "app/shared/utils/log/log_utils.h"
+#include "utils/connectivity/connectivity_utils.h"
+#include "utils/core/app_exception.h"
+#include "utils/core/app_settings.h"
+#include "utils/core/error_handler.h"
+#include "utils/core/life_guard.h"
+#include "utils/extensions/string_extension.h"
+#include "zelmo_json.h"
+
+#include <QCoroSignal>
+#include <QDebug>
+
+namespace {
+const QString semVinculo = QStringLiteral("Vinculação não encontrada");
+} // namespace
+
+PedidoHubZelmo::PedidoHubZelmo(std::shared_ptr<IVinculacaoService> vinculacaoService,
+                               std::shared_ptr<ZelmoCloudApi> api)
+    : m_api(std::move(api)) {
+    fireAndForget(construir(std::move(vinculacaoService)), QStringLiteral("Fonte de pedidos"));
+}
+
+PedidoHubZelmo::~PedidoHubZelmo() {
+    // Operations still waiting for the pairing end with its absence.
+    if (m_estado == Estado::lendo) {
+        m_estado = Estado::semVinculo;
+        emit preparado();
+    }
+}
+
+QCoro::Task<> PedidoHubZelmo::construir(std::shared_ptr<IVinculacaoService> vinculacaoService) {
+    const LifeGuard alive(this);
+    std::optional<VinculacaoEntity> vinculacao;
+    try {
+        vinculacao = co_await vinculacaoService->getFirst();
+    } catch (...) {
+        qWarning().noquote() << "Fonte de pedidos:" << errorText(std::current_exception());
+    }
+    if (!alive || m_estado != Estado::lendo)
+        co_return;
+    if (!vinculacao) {
+        qWarning().noquote() << semVinculo;
+        m_estado = Estado::semVinculo;
+        emit preparado();
+        co_return;
+    }
+    const QByteArray digitos =
+        StringExtension::extractNumbers(vinculacao->dadosAplicativo.cpfCnpj).toUtf8();
+    const HubConnection::Headers headers{
+        {QByteArrayLiteral("Chave"), AppSettings::current().cloudKey.toUtf8()},
+        {QByteArrayLiteral("CPFCNPJ"), digitos},
+        {QByteArrayLiteral("userId"),
+         "group_" + digitos + '_' + vinculacao->idPontoImpressao.toUtf8()},
+    };
+    // The client applies a local server's address once its own read is done; its failure is
+    // its requests' business.
+    try {
+        co_await m_api->aguardarProntidao();
+    } catch (...) {
+    }
+    if (!alive || m_estado != Estado::lendo)
+        co_return;
+    const QUrl endereco(m_api->webSocketZelmoCloudUrl() + QStringLiteral("/tavrik"));
+    m_connection = new HubConnection(endereco, headers, HubConnection::defaultRequestTimeout,
+                                     HubConnection::defaultReconnectDelays(), this);
+    m_estado = Estado::pronto;
+    emit preparado();
+}
+
+QCoro::Task<> PedidoHubZelmo::aguardarPronto() {
+    if (m_estado == Estado::lendo)
+        co_await qCoro(this, &PedidoHubZelmo::preparado);
+    if (m_estado != Estado::pronto)
+        throw AppException(semVinculo);
+}
+
+QList<PedidoEntity> PedidoHubZelmo::pedidosDosArgumentos(const QJsonArray &argumentos) {
+    QList<PedidoEntity> pedidos;
+    for (const QJsonValue &argumento : argumentos)
+        pedidos.append(ZelmoJson::pedido(argumento));
+    return ordenarPedidos(pedidos);
+}
+
+QCoro::Task<QList<PedidoEntity>> PedidoHubZelmo::getAll(VinculacaoEntity vinculacao, QString,
+                                                        std::optional<QVariantMap>) {
+    const LifeGuard alive(this);
+    co_await aguardarPronto();
+    QVariantMap query;
+    query.insert(QStringLiteral("idVinculacao"), vinculacao.dadosAplicativo.idVinculacaoAplicativo);
+    const QString path = QStringLiteral("/Tavrik/") + vinculacao.idPontoImpressao;
+    const QList<QJsonObject> resposta = co_await m_api->getAll(std::move(query), path);
+    if (!alive)
+        throw AppException(QStringLiteral("Fonte de pedidos encerrada."));
+    QList<PedidoEntity> pedidos;
+    for (const QJsonObject &elemento : resposta)
+        pedidos.append(ZelmoJson::pedido(elemento));
+    co_return ordenarPedidos(pedidos);
+}
+
+QCoro::Task<> PedidoHubZelmo::monitorarPedidos(OnPedidosAlterados onPedidosAlterados,
+                                               OnReconectado onReconectado,
+                                               OnPedidoRemovido onPedidoRemovido,
+                                               VinculacaoEntity) {
+    const LifeGuard alive(this);
+    reportarStatusConexao(StatusConexaoEnum::conectando);
+    const auto conectada = [this] {
+        return m_connection && m_connection->state() == HubConnection::State::Connected;
+    };
+    try {
+        co_await aguardarPronto();
+        // A reload while the connection is up only registers the handlers again.
+        if (alive && m_connection->state() == HubConnection::State::Disconnected)
+            co_await m_connection->start();
+        if (!alive)
+            co_return;
+
+        m_connection->on(QStringLiteral("NovoPedido"), [onPedidosAlterados](QJsonArray args) {
+            try {
+                const QList<PedidoEntity> pedidos = pedidosDosArgumentos(args);
+                // The board takes changes, never an empty list.
+                if (!pedidos.isEmpty())
+                    onPedidosAlterados(pedidos);
+            } catch (...) {
+                saveLog(errorText(std::current_exception()), stackOf(std::current_exception()),
+                        QStringLiteral("NovoPedido"));
+            }
+        });
+        m_connection->on(QStringLiteral("RemoverPedido"), [onPedidoRemovido](QJsonArray args) {
+            try {
+                const QList<PedidoEntity> pedidos = pedidosDosArgumentos(args);
+                if (pedidos.isEmpty())
+                    throw AppException(QStringLiteral("RemoverPedido sem pedido."));
+                onPedidoRemovido(pedidos.first().externalId);
+            } catch (...) {
+                saveLog(errorText(std::current_exception()), stackOf(std::current_exception()),
+                        QStringLiteral("RemoverPedido"));
+            }
+        });
+        m_connection->onClose([this](std::optional<QString> erro) {
+            reportarStatusConexao(StatusConexaoEnum::desconectado);
+            if (erro)
+                saveLog(*erro, {}, QStringLiteral("onclose"));
+        });
+        m_connection->onReconnecting([this](std::optional<QString>) {
+            reportarStatusConexao(StatusConexaoEnum::conectando);
+        });
+        m_connection->onReconnected([this, onReconectado](QString) -> QCoro::Task<> {
+            reportarStatusConexao(StatusConexaoEnum::conectado);
+            co_await onReconectado();
+        });
+        reportarStatusConexao(conectada() ? StatusConexaoEnum::conectado
+                                          : StatusConexaoEnum::desconectado);
+    } catch (...) {
+        if (alive)
+            reportarStatusConexao(conectada() ? StatusConexaoEnum::conectado
+                                              : StatusConexaoEnum::desconectado);
+        throw;
+    }
+}
+
+QCoro::Task<> PedidoHubZelmo::monitorarVinculo(OnDesvinculado onDesvinculado, VinculacaoEntity) {
+    const LifeGuard alive(this);
+    co_await aguardarPronto();
+    if (!alive)
+        co_return;
+    m_connection->on(QStringLiteral("Desvincular"),
+                     [onDesvinculado](QJsonArray) -> QCoro::Task<> { co_await onDesvinculado(); });
+}
+
+QCoro::Task<> PedidoHubZelmo::alterarStatusProducao(QString codigoPedido,
+                                                    std::optional<QDateTime> dataHoraFinalizacao,
+                                                    QString, QString idPontoImpressao,
+                                                    StatusPedidoEnum status) {
+    co_await aguardarPronto();
+    ColetaDados::OrderedJsonObject corpo = ZelmoJson::corpoStatusProducao(
+        status.value(), dataHoraFinalizacao, codigoPedido,
+        idPontoImpressao.isNull() ? std::nullopt : std::optional(idPontoImpressao));
+    const QString path = QStringLiteral("/Tavrik/alterarStatusProducao");
+    co_await m_api->post(std::move(corpo), path);
+}
+
+QCoro::Task<> PedidoHubZelmo::alterarStatusItens(std::optional<QDateTime>,
+                                                 QList<ItemPedidoEntity> itens,
+                                                 StatusPedidoEnum status) {
+    co_await aguardarPronto();
+    // A composed item is one line for the service: its flavours are not listed.
+    QStringList ids;
+    for (const ItemPedidoEntity &item : std::as_const(itens))
+        ids << item.externalId;
+    ColetaDados::OrderedJsonObject corpo = ZelmoJson::corpoStatusItens(ids, status.value());
+    const QString path = QStringLiteral("/Tavrik/AlterarStatusItens");
+    co_await m_api->post(std::move(corpo), path);
+}
+
+QCoro::Task<bool> PedidoHubZelmo::testarConexao(VinculacaoEntity vinculacao) {
+    const QString endereco = QStringLiteral("http://") +
+                             vinculacao.dadosAplicativo.host.value_or(QString()) + u':' +
+                             vinculacao.dadosAplicativo.porta.value_or(QString());
+    try {
+        co_await ConnectivityUtils::testarConexaoIp(endereco);
+    } catch (...) {
+        throw AppException(QStringLiteral("Falha ao realizar conexão com o servidor, verifique a "
+                                          "configuração e tente novamente."));
+    }
+    co_return true;
+}
+
+QCoro::Task<> PedidoHubZelmo::dispose() {
+    if (m_estado == Estado::lendo) {
+        m_estado = Estado::semVinculo;
+        emit preparado();
+    }
+    if (m_connection)
+        co_await m_connection->stop();
+}
+
+void PedidoHubZelmo::saveLog(const QString &erro, const QString &stack, const QString &evento) {
+    try {
+        LogUtils::saveLog(QStringLiteral("Evento: ") + evento + QStringLiteral(".\n") + erro,
+                          stack.isEmpty() ? captureStackTrace() : stack);
+    } catch (...) {
+        qDebug().noquote() << "Não foi possível gravar o log:"
+                           << errorText(std::current_exception());
+    }
+}
