@@ -3,6 +3,7 @@
 #include "app/shared/signalr/hub_connection.h"
 #include "cloud_order_simulator.h"
 #include "cloud_test_server.h"
+#include "fake_clock.h"
 #include "flow_fakes.h"
 #include "test_utils.h"
 #include "utils/core/app_exception.h"
@@ -46,6 +47,7 @@ class TstPedidoHubZelmo : public QObject {
     std::shared_ptr<FakeVinculacaoService> m_vinculacoes;
     std::unique_ptr<PedidoHubZelmo> m_hub;
     QList<StatusConexaoEnum::Value> m_status;
+    std::unique_ptr<FakeClock> m_clock; // outlives the source, whose timers run on it
 
     VinculacaoEntity vinculacao() const {
         VinculacaoEntity v;
@@ -91,6 +93,7 @@ private slots:
             await(m_hub->dispose());
         m_hub.reset();
         m_server.reset();
+        m_clock.reset();
         m_api.reset();
         m_chave.reset();
         AppSettings::reload();
@@ -159,6 +162,52 @@ private slots:
         QTRY_COMPARE(reconexoes, 1);
         QCOMPARE(m_status, (QList<StatusConexaoEnum::Value>{StatusConexaoEnum::conectando,
                                                             StatusConexaoEnum::conectado}));
+    }
+
+    // A connection that cannot come back tries after 0, 2, 10 and 30 seconds of the clock, then
+    // closes: "Desconectado". One that comes back on the way is "Conectado" and the board reloads.
+    void reconnectionSequence_data() {
+        QTest::addColumn<int>("volta"); // the attempt that succeeds; 0: none
+        QTest::newRow("never") << 0;
+        QTest::newRow("third attempt") << 3;
+        QTest::newRow("fourth attempt") << 4;
+    }
+    void reconnectionSequence() {
+        QFETCH(int, volta);
+        m_clock = std::make_unique<FakeClock>();
+        QList<QList<PedidoEntity>> alterados;
+        QStringList removidos;
+        int reconexoes = 0;
+        await(monitorar(&alterados, &removidos, &reconexoes));
+        const auto negociacoes = [this] {
+            return m_server->requestsTo(u"/tavrik/negotiate"_qs).size();
+        };
+        const qsizetype antes = negociacoes();
+        m_server->setFailure(CloudTestServer::Endpoint::Negotiate, 503);
+        m_status.clear();
+        m_server->dropConnections();
+        QTRY_COMPARE(negociacoes(), antes + 1); // at once
+        const QList<int> esperas{2000, 10000, 30000};
+        for (int tentativa = 2; tentativa <= 4; ++tentativa) {
+            QTRY_COMPARE(m_clock->msUntilNextTimer(), qint64(esperas[tentativa - 2]));
+            if (tentativa == volta)
+                m_server->clearFailure(CloudTestServer::Endpoint::Negotiate);
+            m_clock->advance(std::chrono::milliseconds(esperas[tentativa - 2]));
+            QTRY_COMPARE(negociacoes(), antes + tentativa);
+            if (tentativa == volta)
+                break;
+        }
+        if (volta) {
+            QTRY_COMPARE(reconexoes, 1);
+            QCOMPARE(m_status, (QList<StatusConexaoEnum::Value>{StatusConexaoEnum::conectando,
+                                                                StatusConexaoEnum::conectado}));
+        } else {
+            QTRY_COMPARE(m_status.size(), 2);
+            QCOMPARE(m_status.last(), StatusConexaoEnum::desconectado);
+            QCOMPARE(reconexoes, 0);
+            QCOMPARE(negociacoes(), antes + 4);
+        }
+        await(m_hub->dispose());
     }
 
     void unpairing() {
