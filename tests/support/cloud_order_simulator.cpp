@@ -125,7 +125,7 @@ QJsonObject CloudOrderSimulator::itemJson(const Item &item, const QString &exter
             {QStringLiteral("idItem"), idItem},
             {QStringLiteral("idItemMisto"), externalId},
             {QStringLiteral("quantidade"), sabor.quantidade},
-            {QStringLiteral("tipoItem"), kNormal},
+            {QStringLiteral("tipoItem"), item.tipo}, // the owning item's composition
             {QStringLiteral("complementos"), complementos(sabor.complementos, idItem)},
         });
     }
