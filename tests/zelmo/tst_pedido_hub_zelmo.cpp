@@ -210,6 +210,19 @@ private slots:
         await(m_hub->dispose());
     }
 
+    // A source destroyed while connected, without dispose: the hub connection closes and nothing
+    // is reported to an owner that is going too.
+    void destroyedWhileConnected() {
+        QList<QList<PedidoEntity>> alterados;
+        QStringList removidos;
+        int reconexoes = 0;
+        await(monitorar(&alterados, &removidos, &reconexoes));
+        m_status.clear();
+        m_hub.reset();
+        QTRY_COMPARE(m_server->openConnections(), 0);
+        QVERIFY(m_status.isEmpty());
+    }
+
     void unpairing() {
         int desvinculos = 0;
         await(m_hub->monitorarVinculo(

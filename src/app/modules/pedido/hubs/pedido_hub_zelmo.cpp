@@ -31,6 +31,8 @@ PedidoHubZelmo::~PedidoHubZelmo() {
         m_estado = Estado::semVinculo;
         emit preparado();
     }
+    // Its callbacks reach this object: it goes while all of this is still here.
+    delete m_connection;
 }
 
 QCoro::Task<> PedidoHubZelmo::construir(std::shared_ptr<IVinculacaoService> vinculacaoService) {
