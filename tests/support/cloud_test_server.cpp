@@ -1,5 +1,6 @@
 #include "cloud_test_server.h"
 
+#include "signalr_test_hub.h"
 #include "utils/core/clock.h"
 
 #include <QDateTime>
@@ -13,24 +14,8 @@
 #include <algorithm>
 
 namespace {
-constexpr QChar kSeparator(0x1e);
 const QString kFinishedFormat = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz");
 constexpr int kFinalizado = 2;
-
-QString frameOf(const QJsonObject &message) {
-    return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)) + kSeparator;
-}
-
-RecordedRequest recorded(const QHttpServerRequest &request) {
-    const QMetaEnum methods = QMetaEnum::fromType<QHttpServerRequest::Method>();
-    return RecordedRequest{
-        QByteArray(methods.valueToKey(int(request.method()))).toUpper(),
-        request.url().path(),
-        request.query(),
-        request.headers(),
-        request.body(),
-    };
-}
 
 bool isUpgrade(const RecordedRequest &request) {
     return request.header("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
@@ -86,28 +71,13 @@ QString nomeStatus(int status) {
     }
 }
 
-// Every path: the server decides which upgrades to accept. Without a matching route QHttpServer
-// refuses the upgrade.
-class UpgradeRule : public QHttpServerRouterRule {
-public:
-    UpgradeRule(const QString &pattern, CloudTestServer *server, RouterHandler handler)
-        : QHttpServerRouterRule(pattern, std::move(handler)), m_server(server) {}
-
-protected:
-    bool matches(const QHttpServerRequest &request, QRegularExpressionMatch *) const override {
-        return m_server->acceptUpgrade(request);
-    }
-
-private:
-    CloudTestServer *m_server;
-};
 } // namespace
 
 CloudTestServer::CloudTestServer(QByteArray key, QString cpfCnpj, quint16 port, QObject *parent)
     : QObject(parent), m_key(std::move(key)), m_cpfCnpj(std::move(cpfCnpj)) {
     // The upgrade proceeds once the route has run; it writes nothing.
-    m_server.route<UpgradeRule>(QStringLiteral("/"), this,
-                                [](const QHttpServerRequest &, QHttpServerResponder &&) {});
+    m_server.route<UpgradeRule<CloudTestServer>>(
+        QStringLiteral("/"), this, [](const QHttpServerRequest &, QHttpServerResponder &&) {});
     m_server.setMissingHandler(
         [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
             answer(request, std::move(responder));
@@ -268,7 +238,7 @@ CloudTestServer::checkAccess(const RecordedRequest &request) const {
 }
 
 void CloudTestServer::answer(const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-    RecordedRequest received = recorded(request);
+    RecordedRequest received = RecordedRequest::from(request);
     // An upgrade the route refused, already recorded.
     if (isUpgrade(received)) {
         const std::optional<Reply> refused = checkAccess(received);
@@ -513,7 +483,7 @@ CloudTestServer::Reply CloudTestServer::negotiate(const RecordedRequest &request
 }
 
 bool CloudTestServer::acceptUpgrade(const QHttpServerRequest &request) {
-    RecordedRequest upgrade = recorded(request);
+    RecordedRequest upgrade = RecordedRequest::from(request);
     if (!isUpgrade(upgrade))
         return false;
     const QString token = upgrade.query.queryItemValue(QStringLiteral("id"));
@@ -550,7 +520,7 @@ void CloudTestServer::receive(QWebSocket *socket, const QString &text) {
                      [socket](const auto &c) { return c.socket.get() == socket; });
     if (connection == m_connections.end())
         return;
-    QStringList records = text.split(kSeparator, Qt::SkipEmptyParts);
+    QStringList records = text.split(signalRSeparator, Qt::SkipEmptyParts);
     if (!connection->handshakeDone) {
         if (records.isEmpty())
             return;
@@ -558,13 +528,13 @@ void CloudTestServer::receive(QWebSocket *socket, const QString &text) {
             QJsonDocument::fromJson(records.takeFirst().toUtf8()).object();
         const QString protocol = handshake.value(QStringLiteral("protocol")).toString();
         if (protocol != QStringLiteral("json")) {
-            socket->sendTextMessage(frameOf(QJsonObject{
+            socket->sendTextMessage(signalRRecord(QJsonObject{
                 {QStringLiteral("error"),
                  QStringLiteral("The protocol '%1' is not supported.").arg(protocol)}}));
             socket->close();
             return;
         }
-        socket->sendTextMessage(QStringLiteral("{}") + kSeparator);
+        socket->sendTextMessage(QStringLiteral("{}") + signalRSeparator);
         connection->handshakeDone = true;
         updateKeepAlive();
         emit hubClientConnected(connection->group);
@@ -599,7 +569,7 @@ void CloudTestServer::updateKeepAlive() {
         return;
     m_keepAlive = Clock::instance()->every(keepAliveInterval);
     connect(m_keepAlive.get(), &ClockTicker::tick, this, [this] {
-        sendFrame(QString(), frameOf(QJsonObject{{QStringLiteral("type"), 6}}));
+        sendFrame(QString(), signalRRecord(QJsonObject{{QStringLiteral("type"), 6}}));
     });
 }
 
@@ -626,7 +596,7 @@ void CloudTestServer::sendFrame(const QString &group, const QString &frame) {
 int CloudTestServer::sendToGroup(const QString &group, const QString &target,
                                  const QJsonArray &arguments) {
     const int count = openConnections(group);
-    sendFrame(group, frameOf(QJsonObject{
+    sendFrame(group, signalRRecord(QJsonObject{
                          {QStringLiteral("type"), 1},
                          {QStringLiteral("target"), target},
                          {QStringLiteral("arguments"), arguments},

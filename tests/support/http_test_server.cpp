@@ -54,19 +54,23 @@ QList<RecordedRequest> HttpTestServer::requestsTo(const QString &path) const {
     return matching;
 }
 
-bool HttpTestServer::waitForRequests(qsizetype count, int timeoutMs) {
-    return QTest::qWaitFor([&] { return m_requests.size() >= count; }, timeoutMs);
-}
-
-void HttpTestServer::answer(const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+RecordedRequest RecordedRequest::from(const QHttpServerRequest &request) {
     const QMetaEnum methods = QMetaEnum::fromType<QHttpServerRequest::Method>();
-    RecordedRequest recorded{
+    return RecordedRequest{
         QByteArray(methods.valueToKey(int(request.method()))).toUpper(),
         request.url().path(),
         request.query(),
         request.headers(),
         request.body(),
     };
+}
+
+bool HttpTestServer::waitForRequests(qsizetype count, int timeoutMs) {
+    return QTest::qWaitFor([&] { return m_requests.size() >= count; }, timeoutMs);
+}
+
+void HttpTestServer::answer(const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+    RecordedRequest recorded = RecordedRequest::from(request);
     const auto handler = m_handlers.constFind(recorded.path);
     const Response response = handler != m_handlers.cend() ? (*handler)(recorded) : m_default;
     m_requests.append(std::move(recorded));

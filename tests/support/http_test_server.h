@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QHttpServer>
+#include <QHttpServerRouterRule>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -21,6 +22,24 @@ struct RecordedRequest {
     bool hasHeader(QByteArrayView name) const;
     // The value of a header, whatever the case of its name; empty when absent.
     QByteArray header(QByteArrayView name) const;
+
+    static RecordedRequest from(const QHttpServerRequest &request);
+};
+
+// A route on every path that leaves it to `Server::acceptUpgrade` which WebSocket upgrades to
+// take: QHttpServer refuses an upgrade that no route matches.
+template <typename Server> class UpgradeRule : public QHttpServerRouterRule {
+public:
+    UpgradeRule(const QString &pattern, Server *server, RouterHandler handler)
+        : QHttpServerRouterRule(pattern, std::move(handler)), m_server(server) {}
+
+protected:
+    bool matches(const QHttpServerRequest &request, QRegularExpressionMatch *) const override {
+        return m_server->acceptUpgrade(request);
+    }
+
+private:
+    Server *m_server;
 };
 
 // An HTTP server on 127.0.0.1 with a random port for tests: records every request and answers

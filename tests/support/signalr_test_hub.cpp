@@ -7,45 +7,15 @@
 #include <QMetaEnum>
 #include <QTest>
 
-namespace {
-constexpr QChar kSeparator(0x1e);
-
-QString frameOf(const QJsonObject &message) {
-    return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)) + kSeparator;
+QString signalRRecord(const QJsonObject &message) {
+    return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)) +
+           signalRSeparator;
 }
-
-RecordedRequest recorded(const QHttpServerRequest &request) {
-    const QMetaEnum methods = QMetaEnum::fromType<QHttpServerRequest::Method>();
-    return RecordedRequest{
-        QByteArray(methods.valueToKey(int(request.method()))).toUpper(),
-        request.url().path(),
-        request.query(),
-        request.headers(),
-        request.body(),
-    };
-}
-
-// Every path: the hub decides which upgrades to accept. Without a matching route the server
-// refuses the upgrade.
-class UpgradeRule : public QHttpServerRouterRule {
-public:
-    UpgradeRule(const QString &pattern, SignalRTestHub *hub, RouterHandler handler)
-        : QHttpServerRouterRule(pattern, std::move(handler)), m_hub(hub) {}
-
-protected:
-    bool matches(const QHttpServerRequest &request, QRegularExpressionMatch *) const override {
-        return m_hub->acceptUpgrade(request);
-    }
-
-private:
-    SignalRTestHub *m_hub;
-};
-} // namespace
 
 SignalRTestHub::SignalRTestHub(QObject *parent) : QObject(parent) {
     // The upgrade proceeds once the route has run; it writes nothing.
-    m_server.route<UpgradeRule>(QStringLiteral("/"), this,
-                                [](const QHttpServerRequest &, QHttpServerResponder &&) {});
+    m_server.route<UpgradeRule<SignalRTestHub>>(
+        QStringLiteral("/"), this, [](const QHttpServerRequest &, QHttpServerResponder &&) {});
     m_server.setMissingHandler(
         [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
             answer(request, std::move(responder));
@@ -79,7 +49,7 @@ int SignalRTestHub::openConnections() const {
 bool SignalRTestHub::acceptUpgrade(const QHttpServerRequest &request) {
     if (request.value(QByteArrayLiteral("upgrade")).compare("websocket", Qt::CaseInsensitive) != 0)
         return false;
-    RecordedRequest upgrade = recorded(request);
+    RecordedRequest upgrade = RecordedRequest::from(request);
     const QString token = upgrade.query.queryItemValue(QStringLiteral("id"));
     m_upgrades.append(std::move(upgrade));
     // A connection token is good for one connection.
@@ -87,7 +57,7 @@ bool SignalRTestHub::acceptUpgrade(const QHttpServerRequest &request) {
 }
 
 void SignalRTestHub::answer(const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-    const RecordedRequest received = recorded(request);
+    const RecordedRequest received = RecordedRequest::from(request);
     if (received.method == "POST" && received.path.endsWith(QStringLiteral("/negotiate"))) {
         m_negotiations.append(received);
         negotiate(received, std::move(responder));
@@ -155,7 +125,7 @@ void SignalRTestHub::receive(QWebSocket *socket, const QString &text) {
                      [socket](const auto &c) { return c.socket.get() == socket; });
     if (connection == m_connections.end())
         return;
-    QStringList records = text.split(kSeparator);
+    QStringList records = text.split(signalRSeparator);
     // The text after the last separator: empty unless a record was cut.
     const QString rest = records.takeLast();
     if (!rest.isEmpty())
@@ -168,7 +138,8 @@ void SignalRTestHub::receive(QWebSocket *socket, const QString &text) {
             return;
         socket->sendTextMessage(m_handshakeAnswer);
         const QJsonObject answer =
-            QJsonDocument::fromJson(m_handshakeAnswer.section(kSeparator, 0, 0).toUtf8()).object();
+            QJsonDocument::fromJson(m_handshakeAnswer.section(signalRSeparator, 0, 0).toUtf8())
+                .object();
         if (answer.contains(QStringLiteral("error"))) {
             socket->close();
             return;
@@ -196,11 +167,11 @@ void SignalRTestHub::sendInvocation(const QString &target, const QJsonArray &arg
     };
     if (!invocationId.isNull())
         message.insert(QStringLiteral("invocationId"), invocationId);
-    sendToAll(frameOf(message));
+    sendToAll(signalRRecord(message));
 }
 
 void SignalRTestHub::sendPing() {
-    sendToAll(frameOf(QJsonObject{{QStringLiteral("type"), 6}}));
+    sendToAll(signalRRecord(QJsonObject{{QStringLiteral("type"), 6}}));
 }
 
 void SignalRTestHub::sendClose(const QString &error, bool allowReconnect) {
@@ -209,7 +180,7 @@ void SignalRTestHub::sendClose(const QString &error, bool allowReconnect) {
         message.insert(QStringLiteral("error"), error);
     if (allowReconnect)
         message.insert(QStringLiteral("allowReconnect"), true);
-    sendToAll(frameOf(message));
+    sendToAll(signalRRecord(message));
 }
 
 void SignalRTestHub::sendFrame(const QString &frame) {

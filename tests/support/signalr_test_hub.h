@@ -5,6 +5,7 @@
 #include <QHttpServer>
 #include <QHttpServerResponder>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -12,6 +13,10 @@
 #include <QWebSocket>
 #include <memory>
 #include <vector>
+
+// One record of the JSON hub protocol: the message and its separator.
+constexpr QChar signalRSeparator(0x1e);
+QString signalRRecord(const QJsonObject &message);
 
 // A SignalR hub for tests (JSON hub protocol over WebSockets), on 127.0.0.1 with a random port.
 // It answers negotiate on every path ending in "/negotiate", accepts the WebSocket of a connection
