@@ -1,9 +1,8 @@
 #include "cloud_order_simulator.h"
 #include "cloud_test_server.h"
+#include "official_signalr_client.h"
 
-#include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 // The devices in the field run the official SignalR client: the stand-in's hub must be one that
@@ -14,14 +13,12 @@ class TstCloudOfficialClient : public QObject {
     Q_OBJECT
 private slots:
     void officialClientReceivesANewOrder() {
-        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-        if (node.isEmpty())
-            QFAIL("node was not found: install the nodejs package (scripts/setup).");
-        const QString modules = QStringLiteral(TAVRIK_SOURCE_DIR "/.cache/signalr-js/node_modules");
-        if (!QFileInfo::exists(modules + QStringLiteral("/@microsoft/signalr/package.json")))
-            QFAIL(qPrintable(QStringLiteral("The official SignalR client is missing from %1: run "
-                                            "scripts/setup.")
-                                 .arg(modules)));
+        const OfficialSignalRClient oficial =
+            officialSignalRClient(QStringLiteral(TAVRIK_SOURCE_DIR));
+        if (!oficial.erro.isEmpty())
+            QFAIL(qPrintable(oficial.erro));
+        const QString &node = oficial.node;
+        const QString &modules = oficial.modules;
 
         const QByteArray key(64, 'c');
         CloudTestServer server(key, QStringLiteral("11222333000181"));

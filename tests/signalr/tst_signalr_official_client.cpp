@@ -1,9 +1,8 @@
+#include "official_signalr_client.h"
 #include "signalr_test_hub.h"
 
-#include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 // Our fake hub must be a hub that the official JavaScript client accepts: otherwise the tests of
@@ -13,14 +12,12 @@ class TstSignalROfficialClient : public QObject {
     Q_OBJECT
 private slots:
     void officialClientReceivesAnInvocation() {
-        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-        if (node.isEmpty())
-            QFAIL("node was not found: install the nodejs package (scripts/setup).");
-        const QString modules = QStringLiteral(TAVRIK_SOURCE_DIR "/.cache/signalr-js/node_modules");
-        if (!QFileInfo::exists(modules + QStringLiteral("/@microsoft/signalr/package.json")))
-            QFAIL(qPrintable(QStringLiteral("The official SignalR client is missing from %1: run "
-                                            "scripts/setup.")
-                                 .arg(modules)));
+        const OfficialSignalRClient oficial =
+            officialSignalRClient(QStringLiteral(TAVRIK_SOURCE_DIR));
+        if (!oficial.erro.isEmpty())
+            QFAIL(qPrintable(oficial.erro));
+        const QString &node = oficial.node;
+        const QString &modules = oficial.modules;
 
         SignalRTestHub hub;
         QVERIFY(hub.isListening());
