@@ -370,31 +370,55 @@ private slots:
     }
 
     // Two changes of one service close together: the read started by the first sees the older
-    // state and is made slow; when it ends last, the board must keep the newer state.
+    // state and is held back; when it ends last, the board must keep the newer state.
     void staleReadIsNotDelivered() {
-        // Reading comanda 34 (service 102) while item 10202 is in preparation takes a second.
+        // Reading comanda 34 (service 102) while item 10202 is in preparation waits for the
+        // advisory lock 42, which the test holds until the newer read has delivered.
         sql(u"ALTER TABLE comanda RENAME TO comanda_base"_qs);
-        sql(u"CREATE FUNCTION leitura_lenta(id integer) RETURNS boolean LANGUAGE plpgsql STABLE "
+        sql(u"CREATE FUNCTION leitura_retida(id integer) RETURNS boolean LANGUAGE plpgsql STABLE "
             "AS $$ BEGIN IF id = 1 AND EXISTS (SELECT 1 FROM atendimento_item WHERE "
             "id_atendimento_item = 10202 AND status_producao_kds = 1) THEN "
-            "PERFORM pg_sleep(1); END IF; RETURN true; END $$"_qs);
-        sql(u"CREATE VIEW comanda AS SELECT * FROM comanda_base WHERE leitura_lenta(id_comanda)"_qs);
+            "PERFORM pg_advisory_lock_shared(42); PERFORM pg_advisory_unlock_shared(42); "
+            "END IF; RETURN true; END $$"_qs);
+        sql(u"CREATE VIEW comanda AS SELECT * FROM comanda_base WHERE leitura_retida(id_comanda)"_qs);
         QCOMPARE(valor(u"SELECT id_comanda FROM comanda WHERE numero = 34"_qs).toInt(), 1);
 
         QList<QList<PedidoEntity>> alterados;
         await(m_hub->monitorarPedidos([&alterados](QList<PedidoEntity> p) { alterados << p; },
                                       []() -> QCoro::Task<> { co_return; }, [](QString) {},
                                       vinculacao()));
-        const auto lentas = [this] {
-            return valor(u"SELECT count(*) FROM pg_stat_activity WHERE application_name = "
-                         "'Tavrik' AND wait_event = 'PgSleep'"_qs)
+        const auto retidas = [this] {
+            return valor(u"SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' "
+                         "AND NOT granted"_qs)
                 .toInt();
         };
-        sql(u"UPDATE atendimento_item SET status_producao_kds = 1 WHERE id_atendimento_item = 10202"_qs);
-        QTRY_VERIFY(lentas() > 0);
-        sql(u"UPDATE atendimento_item SET status_producao_kds = 0 WHERE id_atendimento_item = 10202"_qs);
-        QTRY_COMPARE(alterados.size(), 1);
-        QTRY_COMPARE(lentas(), 0);
+        const auto aguardar = [](const std::function<bool()> &pronto) -> QCoro::Task<bool> {
+            for (int vez = 0; vez < 1200 && !pronto(); ++vez)
+                co_await Clock::instance()->sleep(std::chrono::milliseconds(50));
+            co_return pronto();
+        };
+        bool retida = false;
+        bool entregue = false;
+        QuastelDatabase trava(endereco());
+        // The lock lives as long as this transaction's connection.
+        std::function<QCoro::Task<>(QuastelTransacao *)> segurar =
+            [&](QuastelTransacao *txn) -> QCoro::Task<> {
+            co_await trava.rawQuery(u"SELECT pg_advisory_lock(42)"_qs, {}, txn);
+            sql(u"UPDATE atendimento_item SET status_producao_kds = 1 "
+                "WHERE id_atendimento_item = 10202"_qs);
+            const std::function<bool()> haRetida = [&] { return retidas() > 0; };
+            retida = co_await aguardar(haRetida);
+            if (!retida)
+                co_return;
+            sql(u"UPDATE atendimento_item SET status_producao_kds = 0 "
+                "WHERE id_atendimento_item = 10202"_qs);
+            const std::function<bool()> haEntrega = [&] { return !alterados.isEmpty(); };
+            entregue = co_await aguardar(haEntrega);
+        };
+        await(trava.runTx<void>(std::move(segurar)));
+        QVERIFY2(retida, "the older read never reached the lock");
+        QVERIFY2(entregue, "the newer read was not delivered");
+        QTRY_COMPARE_WITH_TIMEOUT(retidas(), 0, 30000);
         QTest::qWait(500); // time for the older read's result to arrive, if it were delivered
         QCOMPARE(alterados.size(), 1);
         const PedidoEntity *comanda = pedido(alterados.last(), u"102"_qs);
