@@ -370,10 +370,12 @@ private slots:
     }
 
     // Two changes of one service close together: the read started by the first sees the older
-    // state and is held back; when it ends last, the board must keep the newer state.
-    void staleReadIsNotDelivered() {
+    // state and is held back. The second change starts no read of its own while that one runs,
+    // but one more after it, so the board ends with the newer state and a burst of changes never
+    // has two reads of a service running.
+    void changesDuringAReadAreReadAgain() {
         // Reading comanda 34 (service 102) while item 10202 is in preparation waits for the
-        // advisory lock 42, which the test holds until the newer read has delivered.
+        // advisory lock 42, which the test holds until the second change has been notified.
         sql(u"ALTER TABLE comanda RENAME TO comanda_base"_qs);
         sql(u"CREATE FUNCTION leitura_retida(id integer) RETURNS boolean LANGUAGE plpgsql STABLE "
             "AS $$ BEGIN IF id = 1 AND EXISTS (SELECT 1 FROM atendimento_item WHERE "
@@ -398,7 +400,8 @@ private slots:
             co_return pronto();
         };
         bool retida = false;
-        bool entregue = false;
+        bool avisada = false;
+        quint64 iniciadasDuranteARetida = 0;
         QuastelDatabase trava(endereco());
         // The lock lives as long as this transaction's connection.
         std::function<QCoro::Task<>(QuastelTransacao *)> segurar =
@@ -412,18 +415,64 @@ private slots:
                 co_return;
             sql(u"UPDATE atendimento_item SET status_producao_kds = 0 "
                 "WHERE id_atendimento_item = 10202"_qs);
-            const std::function<bool()> haEntrega = [&] { return !alterados.isEmpty(); };
-            entregue = co_await aguardar(haEntrega);
+            const std::function<bool()> haAviso = [&] { return m_hub->leituras().avisos == 2; };
+            avisada = co_await aguardar(haAviso);
+            iniciadasDuranteARetida = m_hub->leituras().iniciadas;
         };
         await(trava.runTx<void>(std::move(segurar)));
-        QVERIFY2(retida, "the older read never reached the lock");
-        QVERIFY2(entregue, "the newer read was not delivered");
-        QTRY_COMPARE_WITH_TIMEOUT(retidas(), 0, 30000);
-        QTest::qWait(500); // time for the older read's result to arrive, if it were delivered
-        QCOMPARE(alterados.size(), 1);
+        QVERIFY2(retida, "the first read never reached the lock");
+        QVERIFY2(avisada, "the second change was not notified");
+        QCOMPARE(iniciadasDuranteARetida, quint64(1));
+        QVERIFY(alterados.isEmpty());
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_hub->leituras().iniciadas, quint64(2), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(alterados.size(), 2, 30000);
+        QCOMPARE(m_hub->leituras().maximoSimultaneas, 1);
         const PedidoEntity *comanda = pedido(alterados.last(), u"102"_qs);
         QVERIFY(comanda);
         QCOMPARE(comanda->itens.last().status, StatusPedidoEnum::aguardando);
+    }
+
+    // Changes to many services at once: every service ends as the database holds it, with at
+    // most a few reads running together however many notifications arrive.
+    void burstOfChanges() {
+        constexpr int servicos = 12;
+        sql(u"INSERT INTO atendimento (id_atendimento, numero_atendimento, data_hora_abertura) "
+            "SELECT 600000 + g, 6000 + g, localtimestamp FROM generate_series(1, %1) AS g"_qs.arg(
+                servicos));
+        sql(u"INSERT INTO atendimento_item (id_atendimento, id_produto, qtd, codigo_pedido, "
+            "status_producao_kds, data_hora_inclusao, id_usuario_atendente) SELECT 600000 + g, "
+            "p, 1, '1', 0, localtimestamp, 1 FROM generate_series(1, %1) AS g, "
+            "generate_series(1, 3) AS p"_qs.arg(servicos));
+        QHash<QString, PedidoEntity> ultimos;
+        await(m_hub->monitorarPedidos(
+            [&ultimos](QList<PedidoEntity> lista) {
+                for (const PedidoEntity &p : lista)
+                    ultimos.insert(p.externalId, p);
+            },
+            []() -> QCoro::Task<> { co_return; }, [](QString) {}, vinculacao()));
+
+        sql(u"UPDATE atendimento_item SET status_producao_kds = 1 WHERE id_atendimento > 600000"_qs);
+        sql(u"UPDATE atendimento_item SET status_producao_kds = 0 WHERE id_atendimento > 600000 "
+            "AND id_produto = 2"_qs);
+        const auto emAndamento = [](const PedidoEntity &p) {
+            return std::count_if(p.itens.begin(), p.itens.end(), [](const ItemPedidoEntity &i) {
+                return i.status == StatusPedidoEnum::emAndamento;
+            });
+        };
+        const auto comoNoBanco = [&] {
+            for (int g = 1; g <= servicos; ++g) {
+                const auto it = ultimos.constFind(QString::number(600000 + g));
+                if (it == ultimos.constEnd() || it->itens.size() != 3 || emAndamento(*it) != 2)
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(comoNoBanco(), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_hub->leituras().avisos, quint64(2 * servicos), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_hub->leituras().servicosEmLeitura, 0, 30000);
+        QVERIFY(m_hub->leituras().iniciadas <= m_hub->leituras().avisos);
+        QVERIFY(m_hub->leituras().maximoSimultaneas <= PedidoHubQuastel::leiturasSimultaneas);
     }
 
     // The connection of a write dies while the write waits: the cook is told, nothing is

@@ -1,11 +1,14 @@
 #include "pedido_hub_quastel.h"
 
 #include "app/modules/vinculacao/i_vinculacao_service.h"
+#include "app/shared/database/local/async_mutex.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/life_guard.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <algorithm>
 
 namespace {
 
@@ -260,7 +263,8 @@ PedidoHubQuastel::PedidoHubQuastel(std::shared_ptr<IVinculacaoService> vinculaca
           })) {}
 
 PedidoHubQuastel::PedidoHubQuastel(std::unique_ptr<QuastelDatabase> database)
-    : m_database(std::move(database)) {}
+    : m_database(std::move(database)),
+      m_vagas(std::make_shared<AsyncSemaphore>(leiturasSimultaneas)) {}
 
 PedidoHubQuastel::~PedidoHubQuastel() = default;
 
@@ -470,22 +474,51 @@ QCoro::Task<> PedidoHubQuastel::pedidoModificado(QString payload, VinculacaoEnti
     const QString idTexto = textoJson(id);
     const QVariant idValor = id.isDouble() ? QVariant(qint64(id.toDouble())) : QVariant(idTexto);
 
-    const quint64 leitura = ++m_leituras;
+    ++m_estatistica.avisos;
+    if (m_lendo.contains(idTexto)) {
+        m_lerDeNovo.insert(idTexto);
+        co_return;
+    }
+    m_lendo.insert(idTexto);
     // Built before the wait: g++ 12 rejects a braced map inside a co_await expression.
     const QString where = QStringLiteral("atendimento.id_atendimento = @id_atendimento");
     QVariantMap parametros;
     parametros.insert(QStringLiteral("id_atendimento"), idValor);
-    const QList<PedidoEntity> pedidos = co_await getAll(vinculacao, where, parametros);
-    if (!alive)
-        co_return;
-    // A newer read of this service already delivered what the service is now.
-    if (m_leituraEntregue.value(idTexto, 0) > leitura)
-        co_return;
-    m_leituraEntregue[idTexto] = leitura;
-    if (!pedidos.isEmpty())
-        onPedidosAlterados(pedidos);
-    else
-        onPedidoRemovido(idTexto);
+    const std::shared_ptr<AsyncSemaphore> vagas = m_vagas;
+    try {
+        do {
+            m_lerDeNovo.remove(idTexto);
+            QList<PedidoEntity> pedidos;
+            {
+                const AsyncSemaphore::Locker vaga = co_await vagas->acquire();
+                if (!alive)
+                    co_return;
+                ++m_estatistica.iniciadas;
+                m_estatistica.maximoSimultaneas =
+                    std::max(m_estatistica.maximoSimultaneas, ++m_emLeitura);
+                const auto fim = qScopeGuard([this, &alive] {
+                    if (alive)
+                        --m_emLeitura;
+                });
+                pedidos = co_await getAll(vinculacao, where, parametros);
+                if (!alive)
+                    co_return;
+            }
+            if (!pedidos.isEmpty())
+                onPedidosAlterados(pedidos);
+            else
+                onPedidoRemovido(idTexto);
+            if (!alive)
+                co_return;
+        } while (m_lerDeNovo.contains(idTexto));
+    } catch (...) {
+        if (alive) {
+            m_lendo.remove(idTexto);
+            m_lerDeNovo.remove(idTexto);
+        }
+        throw;
+    }
+    m_lendo.remove(idTexto);
 }
 
 QCoro::Task<> PedidoHubQuastel::monitorarPedidos(OnPedidosAlterados onPedidosAlterados,

@@ -3,9 +3,10 @@
 #include "app/shared/database/remote/quastel/quastel_database.h"
 #include "pedido_hub.h"
 
-#include <QHash>
 #include <QObject>
+#include <QSet>
 
+class AsyncSemaphore;
 class IVinculacaoService;
 
 // The order source of the on-premises point of sale: the open orders of the paired production
@@ -16,6 +17,18 @@ class PedidoHubQuastel final : public QObject, public PedidoHub {
 public:
     static constexpr auto canalPedidos = "atendimento_modificado_tavrik";
     static constexpr auto canalVinculo = "ponto_impressao_modificado_tavrik";
+    // Reads of notified services at once; each opens two connections in turn, and the point of
+    // sale's server has its own clients to serve.
+    static constexpr int leiturasSimultaneas = 4;
+
+    // What the order channel has cost so far, for measuring.
+    struct Leituras {
+        quint64 avisos = 0;
+        quint64 iniciadas = 0;
+        int maximoSimultaneas = 0;
+        // Services whose read runs or waits for its turn now.
+        qsizetype servicosEmLeitura = 0;
+    };
 
     // The database at the stored pairing's address.
     explicit PedidoHubQuastel(std::shared_ptr<IVinculacaoService> vinculacaoService);
@@ -50,6 +63,12 @@ public:
     QCoro::Task<bool> testarConexao(VinculacaoEntity vinculacao) override;
     QCoro::Task<> dispose() override;
 
+    Leituras leituras() const {
+        Leituras leituras = m_estatistica;
+        leituras.servicosEmLeitura = m_lendo.size();
+        return leituras;
+    }
+
 private:
     QCoro::Task<> pedidoModificado(QString payload, VinculacaoEntity vinculacao,
                                    OnPedidosAlterados onPedidosAlterados,
@@ -58,8 +77,13 @@ private:
     std::unique_ptr<QuastelDatabase> m_database;
     std::shared_ptr<QuastelInscricao> m_inscricaoPedidos;
     std::shared_ptr<QuastelInscricao> m_inscricaoVinculo;
-    // Reads are numbered as they start; per service, the number of the latest read delivered.
-    // An older read that ends after a newer one has delivered is dropped.
-    QHash<QString, quint64> m_leituraEntregue;
-    quint64 m_leituras = 0;
+    // One read per service at a time: a notification that arrives while its service is being
+    // read asks for one more read after it, however many arrive. So a read never ends after a
+    // newer one of its service, and a burst of changes costs a read or two per service.
+    QSet<QString> m_lendo;
+    QSet<QString> m_lerDeNovo;
+    // Shared with the reads, which may end after the source is gone.
+    std::shared_ptr<AsyncSemaphore> m_vagas;
+    int m_emLeitura = 0;
+    Leituras m_estatistica;
 };
