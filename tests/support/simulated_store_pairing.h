@@ -11,7 +11,11 @@
 
 #include <QDir>
 
-inline void storeSimulatedStorePairing(const QString &dir = QDir::currentPath()) {
+// A pairing with `aplicativo` (and the server of an on-premises one), station 1 "Cozinha",
+// pairing id "7", stored in the local database of `dir`.
+inline void storePairing(const QString &dir, AplicativoEnum aplicativo,
+                         std::optional<QString> host = std::nullopt,
+                         std::optional<QString> porta = std::nullopt) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir);
     DatabaseLocal::closeForTests();
@@ -20,7 +24,9 @@ inline void storeSimulatedStorePairing(const QString &dir = QDir::currentPath())
     dados.idVinculacaoAplicativo = QStringLiteral("7");
     dados.cpfCnpj = QStringLiteral("11222333000181");
     dados.nomeEmpresa = QStringLiteral("Cantina da Vila");
-    dados.aplicativo = AplicativoEnum::lojaTeste;
+    dados.aplicativo = aplicativo;
+    dados.host = std::move(host);
+    dados.porta = std::move(porta);
     dados.detalhes = QVariantMap{{QStringLiteral("NomeDispositivo"), QStringLiteral("Cozinha")},
                                  {QStringLiteral("IdPontoImpressao"), QStringLiteral("1")},
                                  {QStringLiteral("NomeAplicativo"), QStringLiteral("Tavrik")}};
@@ -30,4 +36,8 @@ inline void storeSimulatedStorePairing(const QString &dir = QDir::currentPath())
     }());
     DatabaseLocal::closeForTests();
     QDir::setCurrent(previous);
+}
+
+inline void storeSimulatedStorePairing(const QString &dir = QDir::currentPath()) {
+    storePairing(dir, AplicativoEnum::lojaTeste);
 }

@@ -7,12 +7,18 @@
 #include "utils/extensions/date_time_extension.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 QString doisDigitos(qint64 valor) {
     return QString::number(valor).rightJustified(2, u'0');
 }
+std::atomic<int> g_instancias{0};
 } // namespace
+
+int PedidoStore::instancias() {
+    return g_instancias.load(std::memory_order_relaxed);
+}
 
 PedidoStore::PedidoStore(const PedidoEntity &pedido, QObject *parent)
     : QObject(parent), m_itensAguardando(new ObjectListModel(this)), m_registro(pedido),
@@ -20,6 +26,7 @@ PedidoStore::PedidoStore(const PedidoEntity &pedido, QObject *parent)
       m_externalId(pedido.externalId), m_atendente(pedido.atendente),
       m_observacao(pedido.observacao), m_codigoPedidoItem(pedido.codigoPedido),
       m_status(pedido.status()), m_tipoPedido(pedido.tipoPedido) {
+    g_instancias.fetch_add(1, std::memory_order_relaxed);
     m_itens.reserve(pedido.itens.size());
     for (const ItemPedidoEntity &item : pedido.itens)
         m_itens.append(ItemPedidoStoreFactory::fromEntity(item, this));
@@ -93,6 +100,7 @@ PedidoStore::PedidoStore(const PedidoEntity &pedido, QObject *parent)
 }
 
 PedidoStore::~PedidoStore() {
+    g_instancias.fetch_sub(1, std::memory_order_relaxed);
     // Disconnecting explicitly lets the shared ticker stop when no open order is left.
     _stopTimer();
 }

@@ -99,6 +99,9 @@ public:
     explicit PedidoStore(const PedidoEntity &pedido, QObject *parent = nullptr);
     ~PedidoStore() override;
 
+    // Stores alive in this process, for measuring what a long run leaves behind.
+    static int instancias();
+
     QString identificador() const { return m_identificador; }
     QBindable<QString> bindableIdentificador() { return &m_identificador; }
     std::optional<int> numeroAtendimento() const { return m_numeroAtendimento; }
