@@ -341,6 +341,10 @@ int tempestade(int argc, char **argv) {
 
         std::atomic<bool> fim{false};
         std::atomic<int> conexoesMaximas{0};
+        // What the storm leaves in the database, read by the writer once it is done, off the loop
+        // being measured.
+        QString banco;
+        std::atomic<qint64> fimEscrita{0};
         std::thread escritor([&] {
             PGconn *conn = conectar(porta);
             const qint64 inicio = agoraNs();
@@ -350,6 +354,15 @@ int tempestade(int argc, char **argv) {
                 executar(conn, mudanca(primeiroServico + 1 + (i * 7) % 200));
             }
             PQfinish(conn);
+            fimEscrita = agoraNs();
+            banco = valor(
+                porta, QStringLiteral("SELECT string_agg(id_atendimento || ':' || s, ',' ORDER BY "
+                                      "id_atendimento) FROM (SELECT id_atendimento, "
+                                      "string_agg(status_producao_kds::text, '' ORDER BY "
+                                      "status_producao_kds) AS s FROM atendimento_item WHERE "
+                                      "id_atendimento BETWEEN %1 AND %2 GROUP BY id_atendimento) x")
+                           .arg(primeiroServico + 1)
+                           .arg(primeiroServico + 200));
             fim = true;
         });
         std::thread observador([&] {
@@ -369,24 +382,17 @@ int tempestade(int argc, char **argv) {
         });
         const qint64 inicio = agoraNs();
         aguardar([&] { return fim.load(); }, 30000);
-        const qint64 fimEscrita = agoraNs();
         escritor.join();
 
-        // Settled: every service of the storm shows what the database holds.
         const auto igualAoBanco = [&] {
-            const QString banco = valor(
-                porta, QStringLiteral("SELECT string_agg(id_atendimento || ':' || s, ',' ORDER BY "
-                                      "id_atendimento) FROM (SELECT id_atendimento, "
-                                      "string_agg(status_producao_kds::text, '' ORDER BY "
-                                      "status_producao_kds) AS s FROM atendimento_item WHERE "
-                                      "id_atendimento BETWEEN %1 AND %2 GROUP BY id_atendimento) x")
-                           .arg(primeiroServico + 1)
-                           .arg(primeiroServico + 200));
+            QHash<QString, QString> assinaturas;
+            const PedidosFiltradosModel *m = modelo(janela);
+            for (int linha = 0; m && linha < m->count(); ++linha)
+                if (const PedidoStore *p = m->get(linha))
+                    assinaturas.insert(p->externalId(), assinatura(p));
             QStringList quadro;
-            for (int s = primeiroServico + 1; s <= primeiroServico + 200; ++s) {
-                const PedidoStore *p = pedido(janela, QString::number(s));
-                quadro << QStringLiteral("%1:%2").arg(s).arg(p ? assinatura(p) : QString());
-            }
+            for (int s = primeiroServico + 1; s <= primeiroServico + 200; ++s)
+                quadro << QStringLiteral("%1:%2").arg(s).arg(assinaturas.value(QString::number(s)));
             return quadro.join(u',') == banco;
         };
         qint64 assentou = -1;
@@ -413,10 +419,10 @@ int tempestade(int argc, char **argv) {
         }
         const Estatistica q = resumir(intervalos);
         out() << QStringLiteral("1000 mudanças em 200 atendimentos, escritas em %1 ms\n")
-                     .arg(numero(ms(fimEscrita - inicio), 0));
+                     .arg(numero(ms(fimEscrita.load() - inicio), 0));
         out() << QStringLiteral("quadro igual ao banco: %1\n")
                      .arg(assentou > 0 ? QStringLiteral("sim, %1 ms depois da última mudança")
-                                             .arg(numero(ms(assentou - fimEscrita), 0))
+                                             .arg(numero(ms(assentou - fimEscrita.load()), 0))
                                        : QStringLiteral("NÃO, em 30 s"));
         out() << QStringLiteral("leituras feitas: %1 (de 1000 notificações); conexões de leitura "
                                 "simultâneas, máximo visto: %2\n")
