@@ -264,6 +264,7 @@ int nuvem(int argc, char **argv, int rodadas) {
         ClienteBruto bruto(porta);
         std::vector<double> tela;
         std::vector<double> websocket;
+        std::vector<double> desenho;
         for (int rodada = -5; rodada < rodadas; ++rodada) {
             const QList<PedidoStore *> visiveis = cartoesVisiveis(janela);
             const QString id = visiveis[std::abs(rodada) % visiveis.size()]->externalId();
@@ -278,18 +279,20 @@ int nuvem(int argc, char **argv, int rodadas) {
             bruto.zerar();
             const qint64 inicio = agoraNs();
             servidor->publicarPedido(QStringLiteral("1"), mudado);
+            qint64 comecoDoQuadro = 0;
             const qint64 quadro = aguardarQuadro(
                 janela,
                 [&] {
                     const PedidoStore *p = pedido(janela, id);
                     return p && assinatura(p) != antes;
                 },
-                10000);
+                10000, &comecoDoQuadro);
             if (quadro < 0 || !aguardar([&] { return bruto.chegada() != 0; }, 10000))
                 falhar(QStringLiteral("a mudança do pedido %1 não chegou.").arg(id));
             if (rodada >= 0) {
                 tela.push_back(ms(quadro - inicio));
                 websocket.push_back(ms(bruto.chegada() - inicio));
+                desenho.push_back(ms(quadro - comecoDoQuadro));
             }
             esperar(20);
         }
@@ -306,6 +309,9 @@ int nuvem(int argc, char **argv, int rodadas) {
                      .arg(numero(b.mediana), numero(b.p90));
         out() << QStringLiteral("a mais que o WebSocket: mediana %1 ms, p90 %2 ms; meta < 5 ms\n")
                      .arg(numero(d.mediana), numero(d.p90));
+        out() << QStringLiteral("dos quais o quadro (polimento, sincronia, desenho, envio): "
+                                "mediana %1 ms\n")
+                     .arg(numero(resumir(desenho).mediana));
         return 0;
     });
     servidor.reset();

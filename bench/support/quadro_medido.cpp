@@ -204,9 +204,14 @@ QString assinatura(const PedidoStore *pedido) {
     return texto;
 }
 
-qint64 aguardarQuadro(QQuickWindow *janela, const std::function<bool()> &pronto, int limiteMs) {
+qint64 aguardarQuadro(QQuickWindow *janela, const std::function<bool()> &pronto, int limiteMs,
+                      qint64 *inicio) {
     QEventLoop loop;
     qint64 quando = -1;
+    qint64 comeco = 0;
+    const QMetaObject::Connection preparo = QObject::connect(
+        janela, &QQuickWindow::afterAnimating, &loop, [&] { comeco = agoraNs(); },
+        Qt::DirectConnection);
     const QMetaObject::Connection ligacao = QObject::connect(
         janela, &QQuickWindow::frameSwapped, &loop,
         [&] {
@@ -219,6 +224,9 @@ qint64 aguardarQuadro(QQuickWindow *janela, const std::function<bool()> &pronto,
     QTimer::singleShot(limiteMs, &loop, &QEventLoop::quit);
     loop.exec();
     QObject::disconnect(ligacao);
+    QObject::disconnect(preparo);
+    if (inicio)
+        *inicio = comeco;
     return quando;
 }
 

@@ -47,8 +47,9 @@ PedidoStore *pedido(QQuickWindow *janela, const QString &externalId);
 QString assinatura(const PedidoStore *pedido);
 
 // Runs the event loop until a frame is shown after which `pronto` holds: that frame's time, or -1
-// after `limiteMs`.
-qint64 aguardarQuadro(QQuickWindow *janela, const std::function<bool()> &pronto, int limiteMs);
+// after `limiteMs`. `inicio`, when given, gets the moment that frame began (its polish).
+qint64 aguardarQuadro(QQuickWindow *janela, const std::function<bool()> &pronto, int limiteMs,
+                      qint64 *inicio = nullptr);
 // Runs the event loop until `pronto` holds (looked at every few milliseconds) or `limiteMs` passes.
 bool aguardar(const std::function<bool()> &pronto, int limiteMs);
 // Runs the event loop for `ms`.
