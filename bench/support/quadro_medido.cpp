@@ -83,12 +83,6 @@ void procurar(QQuickItem *item, const QString &nome, QQuickItem *&achado) {
         procurar(filho, nome, achado);
 }
 
-qint64 campoDeStatus(const QString &texto, const QString &campo) {
-    for (const QString &linha : texto.split(u'\n'))
-        if (linha.startsWith(campo))
-            return linha.mid(campo.size()).trimmed().toLongLong();
-    return 0;
-}
 } // namespace
 
 qint64 agoraNs() {
@@ -263,15 +257,9 @@ double cpuSegundos() {
 }
 
 qint64 despertares() {
-    qint64 total = 0;
-    const QDir tarefas(QStringLiteral("/proc/self/task"));
-    for (const QString &tarefa : tarefas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(tarefas.filePath(tarefa + QStringLiteral("/status")));
-        if (status.open(QIODevice::ReadOnly))
-            total += campoDeStatus(QString::fromLatin1(status.readAll()),
-                                   QStringLiteral("voluntary_ctxt_switches:"));
-    }
-    return total;
+    rusage uso{};
+    ::getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_nvcsw;
 }
 
 } // namespace QuadroMedido

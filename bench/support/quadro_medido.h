@@ -56,7 +56,7 @@ bool aguardar(const std::function<bool()> &pronto, int limiteMs);
 void esperar(int ms);
 
 // This process: resident memory, CPU time of all threads, and the times its threads went to
-// sleep and were woken (voluntary context switches).
+// sleep and were woken (voluntary context switches, ended threads included).
 qint64 rssKiB();
 double cpuSegundos();
 qint64 despertares();
