@@ -49,7 +49,7 @@ DadosAplicativo dados(const QString &empresa, const QString &host) {
 
 QCoro::Task<std::shared_ptr<PedidoHub>> semFonte() {
     throw AppException(QStringLiteral("Sem fonte de pedidos aqui."));
-    co_return nullptr;
+    co_return std::shared_ptr<PedidoHub>();
 }
 
 QCoro::Task<> semNavegacao(QString) {

@@ -120,7 +120,7 @@ public:
 
 QCoro::Task<std::shared_ptr<PedidoHub>> semFonte() {
     throw AppException(u"Sem fonte de pedidos aqui."_qs);
-    co_return nullptr;
+    co_return std::shared_ptr<PedidoHub>();
 }
 
 QCoro::Task<> nenhumaNavegacao(QString) {
@@ -194,7 +194,8 @@ class TstFalhasDisco : public QObject {
                 const std::optional<VinculacaoEntity> v = await(VinculacaoService().getFirst());
                 return v && v->dadosAplicativo.nomeEmpresa == u"Cantina Nova";
             };
-            QTest::qWaitFor([&] { return !falhou.isEmpty() || !relatado.isEmpty() || guardada(); },
+            (void)QTest::qWaitFor(
+                [&] { return !falhou.isEmpty() || !relatado.isEmpty() || guardada(); },
                             10000);
             f->clock.advance(1s);
             if (!falhou.isEmpty())
@@ -215,7 +216,11 @@ class TstFalhasDisco : public QObject {
                 return std::nullopt;
         } else {
             await(controller.desvincularComConfirmacao());
-            if (dialogos.mostrados == QStringList{u"Deseja desvincular o aplicativo?"_qs})
+            // The question comes first; the user said yes.
+            if (dialogos.mostrados.value(0) != u"Deseja desvincular o aplicativo?"_qs)
+                return dialogos.mostrados.join(u"\n---\n"_qs);
+            dialogos.mostrados.removeFirst();
+            if (dialogos.mostrados.isEmpty())
                 return std::nullopt;
         }
         return dialogos.mostrados.join(u"\n---\n"_qs);
@@ -316,17 +321,19 @@ private slots:
     // A full disk or a file that cannot be written must not keep the program from starting: it
     // reads its pairing and shows the board; only changes wait for the disk.
     void abreComDiscoCheio() {
-        const VinculacaoEntity guardada = await(VinculacaoService().saveOrUpdate(
+        await(VinculacaoService().saveOrUpdate(
             VinculacaoConclusaoHandler::criarVinculacao(dadosDaVinculacao(u"Cantina"_qs))));
+        const std::optional<VinculacaoEntity> guardada = await(VinculacaoService().getFirst());
+        QVERIFY(guardada);
         DatabaseLocal::closeForTests();
         {
             const SemEspaco semEspaco;
-            QCOMPARE(await(VinculacaoService().getFirst()), std::optional(guardada));
+            QCOMPARE(await(VinculacaoService().getFirst()), guardada);
         }
         DatabaseLocal::closeForTests();
         {
             const LimiteDeArquivo limite(0);
-            QCOMPARE(await(VinculacaoService().getFirst()), std::optional(guardada));
+            QCOMPARE(await(VinculacaoService().getFirst()), guardada);
         }
     }
 

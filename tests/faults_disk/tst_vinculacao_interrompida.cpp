@@ -17,25 +17,30 @@ struct Estado {
     std::optional<VinculacaoEntity> vinculacao;
     qint64 linhas = 0;
     int versao = 0;
-    bool operator==(const Estado &) const = default;
 };
 
+// What tells the states apart; ids and time stamps are left out, since a change that completes
+// stamps its own time (and a first pairing makes its own id) in every run.
 QString descrever(const Estado &estado) {
-    const QString vinculacao =
-        estado.vinculacao
-            ? QStringLiteral("%1 em %2:%3")
-                  .arg(estado.vinculacao->dadosAplicativo.nomeEmpresa,
-                       estado.vinculacao->dadosAplicativo.host.value_or(QString()),
-                       estado.vinculacao->dadosAplicativo.porta.value_or(QString()))
-            : QStringLiteral("nenhuma");
-    return QStringLiteral("vinculação %1, %2 linha(s), versão %3")
+    QString vinculacao = QStringLiteral("nenhuma");
+    if (const std::optional<VinculacaoEntity> &v = estado.vinculacao) {
+        vinculacao = QStringLiteral("%1, %2, estação %3, aplicativo %4, servidor %5:%6 (%7)")
+                         .arg(v->dadosAplicativo.nomeEmpresa, v->nomeDispositivo,
+                              v->idPontoImpressao)
+                         .arg(v->dadosAplicativo.aplicativo.value())
+                         .arg(v->dadosAplicativo.host.value_or(QString()),
+                              v->dadosAplicativo.porta.value_or(QString()),
+                              v->servidorLocal ? QStringLiteral("local") : QStringLiteral("nuvem"));
+    }
+    return QStringLiteral("vinculação %1; %2 linha(s); versão %3")
         .arg(vinculacao)
         .arg(estado.linhas)
         .arg(estado.versao);
 }
 
 // Opens the files of `dir` as the program's start does (the same opener, integrity check and
-// schema steps, then the pairing as the route guard reads it) and closes them again.
+// schema steps, then the pairing as the route guard reads it) and closes them again. A file the
+// start refuses throws, with the start's message.
 Estado abrirComoNoInicio(const QString &dir) {
     struct Restaurar {
         QString anterior = QDir::currentPath();
@@ -60,6 +65,15 @@ Estado abrirComoNoInicio(const QString &dir) {
     if (await(guard.canActivate(QStringLiteral("/"))) != estado.vinculacao.has_value())
         throw AppException(QStringLiteral("O guarda da rota discorda da leitura."));
     return estado;
+}
+
+// The state as descrever() puts it, or why the start refused the file.
+QString encontradoNoInicio(const QString &dir) {
+    try {
+        return descrever(abrirComoNoInicio(dir));
+    } catch (...) {
+        return QStringLiteral("não abre: ") + errorText(std::current_exception());
+    }
 }
 
 struct Execucao {
@@ -150,14 +164,16 @@ private slots:
         // Before and after, as starts find them when nothing interrupts the change.
         QTemporaryDir antesDir;
         QVERIFY(copiarDados(inicial.path(), antesDir.path()));
-        const Estado antes = abrirComoNoInicio(antesDir.path());
+        const QString antes = encontradoNoInicio(antesDir.path());
         QTemporaryDir depoisDir;
         QVERIFY(copiarDados(inicial.path(), depoisDir.path()));
         const Execucao completa =
             auxiliar(depoisDir.path(), {QStringLiteral("executar"), caso, QStringLiteral("0")});
         QVERIFY2(completa.concluido, qPrintable(completa.saida));
-        const Estado depois = abrirComoNoInicio(depoisDir.path());
-        QVERIFY2(antes != depois, qPrintable(descrever(antes)));
+        const QString depois = encontradoNoInicio(depoisDir.path());
+        // Opening an old file brings it up to date at once: there the pairing is the same.
+        if (caso != u"migracao")
+            QVERIFY2(antes != depois, qPrintable(antes));
         const qsizetype total = completa.mudancas.size();
         QVERIFY2(total > 0, qPrintable(completa.saida));
 
@@ -173,13 +189,13 @@ private slots:
             // The same program makes the same changes: the kill came just before the n-th.
             QCOMPARE(morta.mudancas.size(), n);
             QCOMPARE(morta.mudancas.last(), completa.mudancas.at(n - 1));
-            const Estado encontrado = abrirComoNoInicio(dir.path());
-            QVERIFY2(encontrado == antes || encontrado == depois,
-                     qPrintable(QStringLiteral("morto antes de \"%1\": %2")
-                                    .arg(morta.mudancas.last(), descrever(encontrado))));
             const QFileInfo diario(dir.path() + QStringLiteral("/data/tavrik.db-journal"));
             if (diario.size() > 0)
                 comDiario = n;
+            const QString encontrado = encontradoNoInicio(dir.path());
+            QVERIFY2(encontrado == antes || encontrado == depois,
+                     qPrintable(QStringLiteral("morto antes de \"%1\": %2\nantes: %3\ndepois: %4")
+                                    .arg(morta.mudancas.last(), encontrado, antes, depois)));
         }
         QVERIFY2(comDiario > 0, "nenhuma interrupção deixou diário");
 
@@ -190,9 +206,10 @@ private slots:
         QVERIFY(morta.morto);
         QVERIFY(QFileInfo::exists(dir.path() + QStringLiteral("/data/tavrik.db-journal")));
         const QString rota = primeiraRota(dir.path());
-        const Estado encontrado = abrirComoNoInicio(dir.path());
-        QVERIFY2(encontrado == antes || encontrado == depois, qPrintable(descrever(encontrado)));
-        QCOMPARE(rota, encontrado.vinculacao ? QStringLiteral("/") : QStringLiteral("/vinculacao/"));
+        const QString encontrado = encontradoNoInicio(dir.path());
+        QVERIFY2(encontrado == antes || encontrado == depois, qPrintable(encontrado));
+        QCOMPARE(rota, encontrado.startsWith(u"vinculação nenhuma") ? QStringLiteral("/vinculacao/")
+                                                                    : QStringLiteral("/"));
     }
 };
 

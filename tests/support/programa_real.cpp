@@ -38,7 +38,7 @@ QString ProgramaReal::tudo() const {
 
 bool ProgramaReal::esperar(const QString &texto, int ms) {
     const auto achou = [&] { return m_erros.contains(texto) || m_saida.contains(texto); };
-    QTest::qWaitFor([&] { return achou() || !rodando(); }, ms);
+    (void)QTest::qWaitFor([&] { return achou() || !rodando(); }, ms);
     // What came with the end is read too.
     m_saida += QString::fromUtf8(m_processo->readAllStandardOutput());
     m_erros += QString::fromUtf8(m_processo->readAllStandardError());
@@ -51,7 +51,7 @@ QString ProgramaReal::comando(const QString &linha, int ms) {
     m_processo->write(linha.toUtf8() + '\n');
     const QString prefixo = QStringLiteral("roteiro: ");
     QString resposta;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             // Answers come in order, one line each; the next one after those already read.
             const QStringList linhas = m_saida.split(u'\n');
@@ -84,7 +84,7 @@ QStringList ProgramaReal::textos() {
 }
 
 int ProgramaReal::esperarFim(int ms) {
-    QTest::qWaitFor([&] { return !rodando(); }, ms);
+    (void)QTest::qWaitFor([&] { return !rodando(); }, ms);
     if (rodando())
         return -1;
     m_saida += QString::fromUtf8(m_processo->readAllStandardOutput());
