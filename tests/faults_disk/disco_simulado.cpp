@@ -124,9 +124,9 @@ int soltar(sqlite3_file *f, sqlite3_int64 onde, void *p) {
 }
 
 const sqlite3_io_methods g_metodos = {
-    3,         fechar,   ler,       escrever,        truncar,    sincronizar, tamanho,
-    travar,    destravar, reservado, controle,        setor,      caracteristicas,
-    shmMap,    shmLock,  shmBarrier, shmUnmap,       buscar,     soltar,
+    3,       fechar,     ler,       escrever, truncar, sincronizar,     tamanho,
+    travar,  destravar,  reservado, controle, setor,   caracteristicas, shmMap,
+    shmLock, shmBarrier, shmUnmap,  buscar,   soltar,
 };
 
 int abrir(sqlite3_vfs *, sqlite3_filename nome, sqlite3_file *f, int flags, int *saida) {

@@ -14,8 +14,8 @@
 namespace DiscoSimulado {
 
 struct Mudanca {
-    int numero;        // 1 for the first change since configurar()
-    QByteArray tipo;   // "write", "truncate", "sync" or "delete"
+    int numero;         // 1 for the first change since configurar()
+    QByteArray tipo;    // "write", "truncate", "sync" or "delete"
     QByteArray arquivo; // the file's name without its directory
 };
 

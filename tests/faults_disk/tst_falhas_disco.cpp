@@ -150,7 +150,8 @@ Estado estado() {
     Estado e;
     e.vinculacao = await(VinculacaoService().getFirst());
     SqliteDatabase *db = await(DatabaseLocal().getDb());
-    e.linhas = db->select(u"SELECT count(*) AS n FROM vinculacao"_qs)[0].value(u"n"_qs).toLongLong();
+    e.linhas =
+        db->select(u"SELECT count(*) AS n FROM vinculacao"_qs)[0].value(u"n"_qs).toLongLong();
     return e;
 }
 
@@ -180,9 +181,8 @@ class TstFalhasDisco : public QObject {
     // text when it failed without showing anything, nothing when it went well.
     std::optional<QString> executar(const QString &tela) {
         if (tela == u"vinculacao") {
-            VinculacaoConclusaoHandler handler(
-                std::make_shared<VinculacaoService>(), nenhumaNavegacao,
-                [](const VinculacaoEntity &) {});
+            VinculacaoConclusaoHandler handler(std::make_shared<VinculacaoService>(),
+                                               nenhumaNavegacao, [](const VinculacaoEntity &) {});
             VinculacaoController controller(std::make_shared<ServicoQueConfirma>());
             controller.setHandler(&handler);
             QSignalSpy falhou(&controller, &VinculacaoController::falhou);
@@ -195,8 +195,7 @@ class TstFalhasDisco : public QObject {
                 return v && v->dadosAplicativo.nomeEmpresa == u"Cantina Nova";
             };
             (void)QTest::qWaitFor(
-                [&] { return !falhou.isEmpty() || !relatado.isEmpty() || guardada(); },
-                            10000);
+                [&] { return !falhou.isEmpty() || !relatado.isEmpty() || guardada(); }, 10000);
             f->clock.advance(1s);
             if (!falhou.isEmpty())
                 return ErrorText::clean(falhou[0][0].toString());
@@ -346,7 +345,8 @@ private slots:
             << u"arquivo"_qs << u"Não foi possível criar a pasta de logs: "_qs;
         QTest::newRow("pasta somente leitura")
             << u"somente leitura"_qs << u"Não foi possível gravar o log em "_qs;
-        QTest::newRow("disco cheio") << u"disco cheio"_qs << u"Não foi possível gravar o log em "_qs;
+        QTest::newRow("disco cheio")
+            << u"disco cheio"_qs << u"Não foi possível gravar o log em "_qs;
     }
     void logQueNaoGrava() {
         QFETCH(QString, falha);

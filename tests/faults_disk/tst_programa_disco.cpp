@@ -89,7 +89,8 @@ private slots:
         const QString io = u"Erro de leitura ou gravação no banco de dados local (%1)."_qs;
         const QString permissao = u"O banco de dados local não pode ser gravado (%1). Verifique "
                                   u"as permissões do arquivo e da pasta."_qs;
-        QTest::newRow("disco cheio, configurações") << u"disco cheio"_qs << u"configuracao"_qs << io;
+        QTest::newRow("disco cheio, configurações")
+            << u"disco cheio"_qs << u"configuracao"_qs << io;
         QTest::newRow("disco cheio, vinculação") << u"disco cheio"_qs << u"vinculacao"_qs << io;
         QTest::newRow("pasta somente leitura, configurações")
             << u"pasta somente leitura"_qs << u"configuracao"_qs << permissao;
@@ -128,7 +129,10 @@ private slots:
 
         {
             ProgramaReal programa({QStringLiteral(TAVRIK_BIN),
-                                   QStringLiteral(TAVRIK_ROTEIRO_PLUGINS), dir, {}, ambiente,
+                                   QStringLiteral(TAVRIK_ROTEIRO_PLUGINS),
+                                   dir,
+                                   {},
+                                   ambiente,
                                    noFilho});
             QString inicio;
             if (tela == u"configuracao") {
@@ -151,7 +155,7 @@ private slots:
             }
             // The screen says why, in its dialog.
             const QString mensagem = inicio + motivo.arg(QDir::toNativeSeparators(arquivo));
-            const QString resposta = programa.comando(u"esperar okButton"_qs, 20000);
+            const QString resposta = programa.comando(u"esperar okButton"_qs);
             const QStringList naTela = programa.textos();
             QVERIFY2(resposta == u"ok esperar okButton"_qs && naTela.contains(mensagem),
                      qPrintable(u"esperado na tela: "_qs + mensagem + u"\nna tela: "_qs +
@@ -166,8 +170,12 @@ private slots:
         QVERIFY(!QFile::exists(arquivo + u"-journal"_qs));
 
         // The next start, on a disk that works again, comes up as before.
-        ProgramaReal depois({QStringLiteral(TAVRIK_BIN), QStringLiteral(TAVRIK_ROTEIRO_PLUGINS),
-                             dir, {}, ambiente, {}});
+        ProgramaReal depois({QStringLiteral(TAVRIK_BIN),
+                             QStringLiteral(TAVRIK_ROTEIRO_PLUGINS),
+                             dir,
+                             {},
+                             ambiente,
+                             {}});
         QVERIFY2(depois.esperar(antes ? u"Rota: /home/pedido/"_qs : u"Rota: /vinculacao/"_qs),
                  qPrintable(depois.tudo()));
         depois.matar();

@@ -79,11 +79,15 @@ private slots:
         ambiente.insert(u"TAVRIK_CONFIG"_qs, u"/nonexistent/tavrik.ini"_qs);
         ambiente.insert(u"TAVRIK_CLOUD_KEY"_qs, QString::fromLatin1(chave));
         ambiente.insert(u"XDG_CACHE_HOME"_qs, dir + u"/cache"_qs);
-        ProgramaReal programa({QStringLiteral(TAVRIK_BIN), QStringLiteral(TAVRIK_ROTEIRO_PLUGINS),
-                               dir, {}, ambiente,
+        ProgramaReal programa({QStringLiteral(TAVRIK_BIN),
+                               QStringLiteral(TAVRIK_ROTEIRO_PLUGINS),
+                               dir,
+                               {},
+                               ambiente,
                                falha == u"disco cheio" ? discoCheio : std::function<void()>()});
         QVERIFY2(programa.esperar(u"Pedidos carregados:"_qs), qPrintable(programa.tudo()));
-        QVERIFY(nuvem.waitForOpenConnections(1, nuvem.grupo(u"1"_qs), 30000));
+        // Connected once the source listens to the hub's messages.
+        QCOMPARE(programa.comando(u"esperar-texto Conectado"_qs), u"ok esperar-texto Conectado"_qs);
 
         // Messages the source cannot read are logged with their event.
         QCOMPARE(nuvem.sendToGroup(nuvem.grupo(u"1"_qs), u"NovoPedido"_qs,
@@ -98,8 +102,7 @@ private slots:
             nuvem.requestsTo(u"/api/v1/Tavrik/alterarStatusProducao"_qs).size();
         QCOMPARE(programa.comando(u"clicar botaoAvancar"_qs), u"ok clicar botaoAvancar"_qs);
         QVERIFY2(programa.esperar(u" agora "_qs), qPrintable(programa.tudo()));
-        QCOMPARE(nuvem.requestsTo(u"/api/v1/Tavrik/alterarStatusProducao"_qs).size(),
-                 escritas + 1);
+        QCOMPARE(nuvem.requestsTo(u"/api/v1/Tavrik/alterarStatusProducao"_qs).size(), escritas + 1);
         QCOMPARE(programa.comando(u"sair"_qs), u"ok sair"_qs);
         QCOMPARE(programa.esperarFim(), 0);
 

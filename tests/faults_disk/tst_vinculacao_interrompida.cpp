@@ -24,13 +24,13 @@ struct Estado {
 QString descrever(const Estado &estado) {
     QString vinculacao = QStringLiteral("nenhuma");
     if (const std::optional<VinculacaoEntity> &v = estado.vinculacao) {
-        vinculacao = QStringLiteral("%1, %2, estação %3, aplicativo %4, servidor %5:%6 (%7)")
-                         .arg(v->dadosAplicativo.nomeEmpresa, v->nomeDispositivo,
-                              v->idPontoImpressao)
-                         .arg(v->dadosAplicativo.aplicativo.value())
-                         .arg(v->dadosAplicativo.host.value_or(QString()),
-                              v->dadosAplicativo.porta.value_or(QString()),
-                              v->servidorLocal ? QStringLiteral("local") : QStringLiteral("nuvem"));
+        vinculacao =
+            QStringLiteral("%1, %2, estação %3, aplicativo %4, servidor %5:%6 (%7)")
+                .arg(v->dadosAplicativo.nomeEmpresa, v->nomeDispositivo, v->idPontoImpressao)
+                .arg(v->dadosAplicativo.aplicativo.value())
+                .arg(v->dadosAplicativo.host.value_or(QString()),
+                     v->dadosAplicativo.porta.value_or(QString()),
+                     v->servidorLocal ? QStringLiteral("local") : QStringLiteral("nuvem"));
     }
     return QStringLiteral("vinculação %1; %2 linha(s); versão %3")
         .arg(vinculacao)
@@ -77,9 +77,9 @@ QString encontradoNoInicio(const QString &dir) {
 }
 
 struct Execucao {
-    bool morto = false;       // ended by SIGKILL
-    bool concluido = false;   // ran to the end
-    QStringList mudancas;     // "mudança <n> <tipo> <arquivo>", in order
+    bool morto = false;     // ended by SIGKILL
+    bool concluido = false; // ran to the end
+    QStringList mudancas;   // "mudança <n> <tipo> <arquivo>", in order
     QString saida;
 };
 

@@ -189,8 +189,12 @@ private slots:
             parear(dir, AplicativoEnum::zelmo, porta);
         }
 
-        ProgramaReal programa({QStringLiteral(TAVRIK_BIN), QStringLiteral(TAVRIK_ROTEIRO_PLUGINS),
-                               dir, {}, ambiente, {}});
+        ProgramaReal programa({QStringLiteral(TAVRIK_BIN),
+                               QStringLiteral(TAVRIK_ROTEIRO_PLUGINS),
+                               dir,
+                               {},
+                               ambiente,
+                               {}});
         QVERIFY2(programa.esperar(u"Pedidos carregados:"_qs), qPrintable(programa.tudo()));
         QVERIFY2(!programa.erros().contains(u"Pedidos carregados: 0"_qs),
                  qPrintable(programa.tudo()));

@@ -1,5 +1,7 @@
 #include "programa_real.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -33,7 +35,13 @@ bool ProgramaReal::rodando() const {
 }
 
 QString ProgramaReal::tudo() const {
-    return QStringLiteral("--- saída:\n") + m_saida + QStringLiteral("\n--- erros:\n") + m_erros;
+    QString texto =
+        QStringLiteral("--- saída:\n") + m_saida + QStringLiteral("\n--- erros:\n") + m_erros;
+    // Failure messages are cut short: the whole of it goes to a file beside the test.
+    QFile arquivo(QCoreApplication::applicationDirPath() + QStringLiteral("/programa_real.log"));
+    if (arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
+        arquivo.write(texto.toUtf8() + "\n=====\n");
+    return QStringLiteral("(inteiro em %1)\n").arg(arquivo.fileName()) + texto.right(700);
 }
 
 bool ProgramaReal::esperar(const QString &texto, int ms) {

@@ -14,9 +14,9 @@
 class ProgramaReal {
 public:
     struct Opcoes {
-        QString programa;     // the executable
-        QString plugins;      // the directory holding generic/ with the input plugin
-        QString diretorio;    // working directory
+        QString programa;  // the executable
+        QString plugins;   // the directory holding generic/ with the input plugin
+        QString diretorio; // working directory
         QStringList argumentos;
         // The environment; the platform, the plugin and the test run are added to it.
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
