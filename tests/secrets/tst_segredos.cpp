@@ -185,6 +185,8 @@ private slots:
             nuvem->setIdVinculacao(u"1"_qs, u"7"_qs);
             simulador = std::make_unique<CloudOrderSimulator>(nuvem.get(), u"1"_qs, 7);
             simulador->carregarDemonstracao();
+            // The connection test of a local server asks its root for an answer.
+            nuvem->setFile(u"/"_qs, QByteArrayLiteral("Tavrik"), QByteArrayLiteral("text/plain"));
             porta = nuvem->port();
             parear(dir, AplicativoEnum::zelmo, porta);
         }
@@ -199,7 +201,8 @@ private slots:
         QVERIFY2(!programa.erros().contains(u"Pedidos carregados: 0"_qs),
                  qPrintable(programa.tudo()));
 
-        // An order moves on: a status write to the point of sale.
+        // An order moves on: a status write to the point of sale, once the source is connected.
+        QCOMPARE(programa.comando(u"esperar-texto Conectado"_qs), u"ok esperar-texto Conectado"_qs);
         QCOMPARE(programa.comando(u"clicar botaoAvancar"_qs), u"ok clicar botaoAvancar"_qs);
         QVERIFY2(programa.esperar(u" agora "_qs), qPrintable(programa.tudo()));
 
@@ -212,30 +215,44 @@ private slots:
                  u"ok esperar-texto Conexão realizada com sucesso."_qs);
         QCOMPARE(programa.comando(u"clicar okButton"_qs), u"ok clicar okButton"_qs);
 
-        // Then it goes away: the source loses its connection (and logs it), the test fails.
+        // Back on the board (its source anew, connected again), the server fails it: the source
+        // logs what went wrong.
+        QCOMPARE(programa.comando(u"clicar drawerItem_Pedidos"_qs),
+                 u"ok clicar drawerItem_Pedidos"_qs);
+        QCOMPARE(programa.comando(u"clicar fecharDrawer"_qs), u"ok clicar fecharDrawer"_qs);
+        QCOMPARE(programa.comando(u"esperar-texto Conectado"_qs), u"ok esperar-texto Conectado"_qs);
         if (fonte == u"quastel") {
+            // The server goes away under the listening connection.
             cluster.parar();
-            QVERIFY2(programa.esperar(u"Log salvo em:"_qs), qPrintable(programa.tudo()));
         } else {
-            // A message the source cannot read is logged with its event.
+            // A message the source cannot read.
             QCOMPARE(nuvem->sendToGroup(nuvem->grupo(u"1"_qs), u"NovoPedido"_qs,
                                         QJsonArray{QJsonObject{{u"externalId"_qs, 5}}}),
                      1);
-            QVERIFY2(programa.esperar(u"Log salvo em:"_qs), qPrintable(programa.tudo()));
+        }
+        QVERIFY2(programa.esperar(u"Log salvo em:"_qs), qPrintable(programa.tudo()));
+        QString estado = u"esperar-texto Desconectado"_qs;
+        if (fonte == u"nuvem") {
+            // The key did go out, where it belongs.
             const QList<RecordedRequest> escritas =
                 nuvem->requestsTo(u"/api/v1/Tavrik/alterarStatusProducao"_qs);
             QVERIFY(!escritas.isEmpty());
-            // The key did go out, where it belongs.
             QCOMPARE(escritas[0].header("Chave"), chaveNuvem);
+            // Then the server goes away; the source tries to reconnect for a while.
             simulador.reset();
             nuvem.reset();
+            estado = u"esperar-texto Conectando..."_qs;
         }
+        QCOMPARE(programa.comando(estado), u"ok "_qs + estado);
+
+        // With the server gone the connection test fails, and so does the board's load.
+        QCOMPARE(programa.comando(u"clicar botaoMenu"_qs), u"ok clicar botaoMenu"_qs);
+        QCOMPARE(programa.comando(u"clicar drawerItem_Configurações"_qs),
+                 u"ok clicar drawerItem_Configurações"_qs);
         QCOMPARE(programa.comando(u"clicar testarConexao"_qs), u"ok clicar testarConexao"_qs);
         QCOMPARE(programa.comando(u"esperar-texto Não foi possível conectar ao servidor."_qs),
                  u"ok esperar-texto Não foi possível conectar ao servidor."_qs);
         QCOMPARE(programa.comando(u"clicar okButton"_qs), u"ok clicar okButton"_qs);
-        // Back on the board, its load fails and says so.
-        QCOMPARE(programa.comando(u"clicar abrirMenu"_qs), u"ok clicar abrirMenu"_qs);
         QCOMPARE(programa.comando(u"clicar drawerItem_Pedidos"_qs),
                  u"ok clicar drawerItem_Pedidos"_qs);
         QCOMPARE(programa.comando(u"esperar erro"_qs), u"ok esperar erro"_qs);

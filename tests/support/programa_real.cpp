@@ -28,6 +28,13 @@ ProgramaReal::ProgramaReal(Opcoes opcoes) : m_processo(std::make_unique<QProcess
 
 ProgramaReal::~ProgramaReal() {
     matar();
+    if (!QTest::currentTestFailed())
+        return;
+    QFile arquivo(arquivoDeFalha());
+    if (arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
+        arquivo.write(QStringLiteral("=== %1\n--- saída:\n%2\n--- erros:\n%3\n")
+                          .arg(QString::fromUtf8(QTest::currentDataTag()), m_saida, m_erros)
+                          .toUtf8());
 }
 
 bool ProgramaReal::rodando() const {
@@ -35,13 +42,13 @@ bool ProgramaReal::rodando() const {
 }
 
 QString ProgramaReal::tudo() const {
-    QString texto =
-        QStringLiteral("--- saída:\n") + m_saida + QStringLiteral("\n--- erros:\n") + m_erros;
-    // Failure messages are cut short: the whole of it goes to a file beside the test.
-    QFile arquivo(QCoreApplication::applicationDirPath() + QStringLiteral("/programa_real.log"));
-    if (arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
-        arquivo.write(texto.toUtf8() + "\n=====\n");
-    return QStringLiteral("(inteiro em %1)\n").arg(arquivo.fileName()) + texto.right(700);
+    // Failure messages are cut short: the whole output goes beside the test when it failed.
+    return QStringLiteral("(no fim; inteiro em %1)\n--- saída:\n%2\n--- erros:\n%3")
+        .arg(arquivoDeFalha(), m_saida.right(300), m_erros.right(700));
+}
+
+QString ProgramaReal::arquivoDeFalha() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/programa_real.log");
 }
 
 bool ProgramaReal::esperar(const QString &texto, int ms) {

@@ -46,8 +46,10 @@ public:
     bool rodando() const;
     QString saida() const { return m_saida; }
     QString erros() const { return m_erros; }
-    // Both, for failure messages.
+    // The end of both, for failure messages; when the test fails, the whole of both is appended
+    // to arquivoDeFalha() as the program goes.
     QString tudo() const;
+    static QString arquivoDeFalha();
 
 private:
     std::unique_ptr<QProcess> m_processo;

@@ -15,7 +15,7 @@
 //   sair                      ends the program as closing its window would
 //
 // Every wait lasts until the screen is still (no page moving, no popup opening, nothing waiting
-// to be laid out) and gives up after 30 seconds.
+// to be laid out, the item where it was a moment before) and gives up after 30 seconds.
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -135,6 +135,7 @@ private:
             return;
         }
         m_comando = m_fila.takeFirst();
+        m_visto = nullptr;
         m_prazo = QDeadlineTimer(30000);
         m_passo.start();
         tentar();
@@ -161,6 +162,8 @@ private:
             });
             if (!item)
                 return esperarOuDesistir(QStringLiteral("nenhum item visível com esse nome"));
+            if (verbo == u"clicar" && !parado(item))
+                return;
             if (verbo == u"clicar")
                 clicar(janela, item);
         } else if (verbo == u"clicar-texto") {
@@ -169,6 +172,8 @@ private:
             });
             if (!item)
                 return esperarOuDesistir(QStringLiteral("nenhum texto visível assim"));
+            if (!parado(item))
+                return;
             clicar(janela, item);
         } else if (verbo == u"esperar-texto") {
             const QStringList textos = textosVisiveis(janela);
@@ -203,9 +208,20 @@ private:
         proximo();
     }
 
+    static QPoint centro(QQuickItem *item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+
+    // The same item in the same place as at the try before: it is not on its way somewhere.
+    bool parado(QQuickItem *item) {
+        const bool igual = m_visto == item && m_vistoEm == centro(item);
+        m_visto = item;
+        m_vistoEm = centro(item);
+        return igual;
+    }
+
     static void clicar(QQuickWindow *janela, QQuickItem *item) {
-        const QPoint centro =
-            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        const QPoint centro = Roteiro::centro(item);
         QTest::mouseMove(janela, centro);
         QTest::mouseClick(janela, Qt::LeftButton, {}, centro);
     }
@@ -216,6 +232,8 @@ private:
     QString m_comando;
     QDeadlineTimer m_prazo;
     QTimer m_passo;
+    QPointer<QQuickItem> m_visto;
+    QPoint m_vistoEm;
 };
 } // namespace
 
