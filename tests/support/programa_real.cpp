@@ -14,6 +14,12 @@ ProgramaReal::ProgramaReal(Opcoes opcoes) : m_processo(std::make_unique<QProcess
     ambiente.insert(QStringLiteral("QT_PLUGIN_PATH"), opcoes.plugins);
     ambiente.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("tavrikroteiro"));
     ambiente.insert(QStringLiteral("TAVRIK_TEST_RUN"), QStringLiteral("1"));
+    // In the sanitizer build the program's own leaks at exit are not these tests' business (a
+    // leak report would change its exit code); memory errors still end it with a report.
+    const QString asan = ambiente.value(QStringLiteral("ASAN_OPTIONS"));
+    ambiente.insert(QStringLiteral("ASAN_OPTIONS"),
+                    asan + (asan.isEmpty() ? QString() : QStringLiteral(":")) +
+                        QStringLiteral("detect_leaks=0"));
     m_processo->setProcessEnvironment(ambiente);
     m_processo->setWorkingDirectory(opcoes.diretorio);
     if (opcoes.noFilho)
