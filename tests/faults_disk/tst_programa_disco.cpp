@@ -181,6 +181,49 @@ private slots:
         depois.matar();
         QCOMPARE(vinculacaoEm(dir), antes);
     }
+
+    // A database file the kiosk user may not write (installed by another user, say) is refused
+    // at the start, as a damaged one is: the program says why and ends before any screen, and
+    // leaves the file alone; once the file may be written, the start comes up with its pairing.
+    void arquivoSomenteLeitura() {
+        QTemporaryDir trabalho;
+        const QString dir = trabalho.path();
+        const std::optional<VinculacaoEntity> antes = vinculacaoEm(dir, lojaTeste());
+        const QString arquivo = dir + u"/data/tavrik.db"_qs;
+        const QByteArray bytesAntes = bytes(arquivo);
+        QCOMPARE(::chmod(QFile::encodeName(dir).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(arquivo).constData(), 0444), 0);
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(u"HOME"_qs, dir);
+        ambiente.insert(u"TAVRIK_CONFIG"_qs, u"/nonexistent/tavrik.ini"_qs);
+        ambiente.remove(u"XDG_RUNTIME_DIR"_qs);
+        {
+            ProgramaReal programa({QStringLiteral(TAVRIK_BIN),
+                                   QStringLiteral(TAVRIK_ROTEIRO_PLUGINS),
+                                   dir,
+                                   {},
+                                   ambiente,
+                                   geteuid() == 0 ? comoUsuarioComum : std::function<void()>()});
+            QCOMPARE(programa.esperarFim(), 1);
+            const QString motivo =
+                u"O banco de dados local não pode ser gravado (%1). Verifique "
+                u"as permissões do arquivo e da pasta."_qs.arg(QDir::toNativeSeparators(arquivo));
+            QVERIFY2(programa.erros().contains(motivo), qPrintable(programa.tudo()));
+            QVERIFY2(!programa.erros().contains(u"Rota:"_qs), qPrintable(programa.tudo()));
+        }
+        QCOMPARE(bytes(arquivo), bytesAntes);
+
+        QCOMPARE(::chmod(QFile::encodeName(arquivo).constData(), 0644), 0);
+        ProgramaReal depois({QStringLiteral(TAVRIK_BIN),
+                             QStringLiteral(TAVRIK_ROTEIRO_PLUGINS),
+                             dir,
+                             {},
+                             ambiente,
+                             {}});
+        QVERIFY2(depois.esperar(u"Rota: /home/pedido/"_qs), qPrintable(depois.tudo()));
+        depois.matar();
+        QCOMPARE(vinculacaoEm(dir), antes);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstProgramaDisco)
