@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <cstdio>
 
 namespace {
 // What a start finds in the local database: the pairing, how many rows the table keeps (deleted
@@ -148,6 +149,14 @@ QString primeiraRota(const QString &dir) {
 class TstVinculacaoInterrompida : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        // Every open says "db version 2"; warnings (a refused file) still show.
+        qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext &, const QString &m) {
+            if (tipo != QtDebugMsg)
+                std::fprintf(stderr, "%s\n", qUtf8Printable(m));
+        });
+    }
+
     void mortoEmCadaMudanca_data() {
         QTest::addColumn<QString>("caso");
         QTest::newRow("primeira vinculação, sem banco ainda") << QStringLiteral("primeira");

@@ -39,7 +39,9 @@ ProgramaReal::~ProgramaReal() {
     QFile arquivo(arquivoDeFalha());
     if (arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
         arquivo.write(QStringLiteral("=== %1\n--- saída:\n%2\n--- erros:\n%3\n")
-                          .arg(QString::fromUtf8(QTest::currentDataTag()), m_saida, m_erros)
+                          .arg(QString::fromUtf8(QTest::currentTestFunction()) + u' ' +
+                                   QString::fromUtf8(QTest::currentDataTag()),
+                               m_saida, m_erros)
                           .toUtf8());
 }
 
