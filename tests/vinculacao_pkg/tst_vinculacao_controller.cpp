@@ -397,7 +397,9 @@ private slots:
         QCOMPARE(handler.recebidos[0], dadosDeExemplo());
     }
 
-    void handlerFailureIsReportedNotShown() {
+    // The device is paired at the service but nothing was stored: the screen says why (and the
+    // error handler hears of it), and keeps its step until the code is renewed.
+    void handlerFailureIsReportedAndShown() {
         FakeClock clock;
         auto api = std::make_shared<FakeApi>();
         HandlerDeTeste handler;
@@ -412,7 +414,11 @@ private slots:
 
         QCOMPARE(reported.count(), 1);
         QCOMPARE(reported[0][0].toString(), QStringLiteral("Exception: Servidor é obrigatório"));
-        QCOMPARE(falhou.count(), 0);
+        QCOMPARE(falhou.count(), 1);
+        QCOMPARE(falhou[0][0].toString(),
+                 QStringLiteral("Não foi possível concluir a vinculação.\nErro: Exception: "
+                                "Servidor é obrigatório"));
+        QVERIFY(!falhou[0][1].toString().isEmpty());
         QCOMPARE(controller.etapa(), 2);
     }
 

@@ -130,7 +130,23 @@ void VinculacaoController::receberVinculacao(const DadosAplicativo &dados) {
                                          QStringLiteral("VinculacaoController"));
         return;
     }
-    fireAndForget(m_handler->onVinculacao(dados), QStringLiteral("VinculacaoHandler"));
+    fireAndForget(concluir(m_handler->onVinculacao(dados)), QStringLiteral("VinculacaoHandler"));
+}
+
+QCoro::Task<> VinculacaoController::concluir(QCoro::Task<> conclusao) {
+    const std::weak_ptr<int> vida = m_vida;
+    try {
+        co_await std::move(conclusao);
+    } catch (...) {
+        // The service already counts the device as paired: the screen must say why it is not
+        // (the pairing could not be stored, say). The failure still reaches the error handler.
+        const std::exception_ptr falha = std::current_exception();
+        if (!vida.expired())
+            emit falhou(QStringLiteral("Não foi possível concluir a vinculação.\nErro: ") +
+                            errorText(falha),
+                        errorStackTrace(falha));
+        std::rethrow_exception(falha);
+    }
 }
 
 void VinculacaoController::iniciarContagem(std::chrono::seconds duracao) {

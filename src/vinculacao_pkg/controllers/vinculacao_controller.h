@@ -95,12 +95,15 @@ signals:
     void contagemChanged();
     void handlerChanged();
     void aplicativoChanged();
-    // A request started by vincular() failed: the error's text form and its stack.
+    // A request started by vincular() failed, or the handler could not complete a pairing: the
+    // text to show and the failure's stack.
     void falhou(const QString &mensagem, const QString &stackTrace);
 
 private:
     void receberCodigo(const Vinculacao &vinculacao);
     void receberVinculacao(const DadosAplicativo &dados);
+    // Awaits the handler's work; its failure goes out through falhou() too.
+    QCoro::Task<> concluir(QCoro::Task<> conclusao);
     void iniciarContagem(std::chrono::seconds duracao);
     void pararContagem();
     void contagemEsgotada();

@@ -7,7 +7,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // What the application does with a completed pairing (store it, move on). The page receives one
-// from the application; failures of onVinculacao go to the global error handler, not the screen.
+// from the application; a failure of onVinculacao is shown on the screen (the controller's
+// falhou) and goes to the global error handler.
 class VinculacaoHandler : public QObject {
     Q_OBJECT
     QML_ELEMENT
