@@ -90,7 +90,8 @@ public:
         auto service = std::make_shared<PedidoService>([hub] { return Board::criar(hub); });
         PedidoController::Rotas rotas{[](QString) { return Board::nada(); }, {}};
         controller = std::make_unique<PedidoController>(vinculacoes, service, nullptr, rotas);
-        QObject::connect(controller.get(), &PedidoController::statusConexaoChanged,
+        // What the title bar binds to.
+        QObject::connect(controller.get(), &PedidoController::statusConexaoDescricaoChanged,
                          controller.get(),
                          [this] { status << controller->statusConexaoDescricao(); });
     }

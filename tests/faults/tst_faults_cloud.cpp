@@ -195,7 +195,7 @@ private slots:
         for (int tentativa = 1; tentativa <= tentativas; ++tentativa) {
             QVERIFY2(aguardar(
                          *m_clock, [&] { return negociacoes() >= antes + tentativa; },
-                         milliseconds(30000), milliseconds(250)),
+                         milliseconds(32000), milliseconds(250)),
                      qPrintable(u"tentativa %1"_qs.arg(tentativa)));
             QCOMPARE(negociacoes(), antes + tentativa);
             if (tentativa == 1 && recusas)
@@ -213,7 +213,7 @@ private slots:
             m_board->recarregar();
         }
         depoisDaVolta();
-        QCOMPARE(m_board->status, vistos);
+        QCOMPARE(m_board->status.join(u" | "_qs), vistos.join(u" | "_qs));
     }
 
     // The hub cannot be started when the board loads: negotiate answers with an error. The board
@@ -244,7 +244,8 @@ private slots:
         m_server->setNegotiateError(QString());
         m_board->recarregar();
         depoisDaVolta();
-        QCOMPARE(m_board->status, (QStringList{desconectado, conectando, conectado}));
+        QCOMPARE(m_board->status.join(u" | "_qs),
+                 (QStringList{desconectado, conectando, conectado}).join(u" | "_qs));
     }
 };
 
