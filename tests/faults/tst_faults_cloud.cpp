@@ -39,6 +39,8 @@ class TstFaultsCloud : public QObject {
     std::unique_ptr<RealBoard> m_board;
     PedidoHubZelmo *m_fonte = nullptr; // the board's
 
+    // The helpers below check as they go; a case stops at their first failed check.
+
     VinculacaoEntity vinculacao() const {
         VinculacaoEntity v = Board::vinculacao(AplicativoEnum::zelmo);
         v.idPontoImpressao = u"1"_qs;
@@ -176,6 +178,8 @@ private slots:
         QFETCH(QStringList, vistos);
         QFETCH(bool, recarregar);
         montar();
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE_WITH_TIMEOUT(m_board->statusTexto(), conectado, 30000);
         QCOMPARE(quadro(), nuvem());
         m_board->status.clear();
@@ -189,6 +193,8 @@ private slots:
             m_server->sendClose(grupo(), u"Servidor em manutenção."_qs,
                                 falha == Falha::fechamentoComReconexao);
         mudarNaNuvem();
+        if (QTest::currentTestFailed())
+            return;
 
         // Each attempt comes after its delay on the clock; the one after the refusals gets in.
         const int tentativas = falha == Falha::fechamento ? 0 : std::min(recusas + 1, 4);
@@ -200,6 +206,8 @@ private slots:
             QCOMPARE(negociacoes(), antes + tentativa);
             if (tentativa == 1 && recusas)
                 escritaRecusada();
+            if (QTest::currentTestFailed())
+                return;
             if (tentativa == recusas)
                 m_server->clearFailure(CloudTestServer::Endpoint::Negotiate);
         }
@@ -209,10 +217,14 @@ private slots:
             if (!recusas)
                 escritaRecusada();
             nadaMaisTentado(antes + tentativas);
+            if (QTest::currentTestFailed())
+                return;
             QVERIFY(quadro() != nuvem());
             m_board->recarregar();
         }
         depoisDaVolta();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(m_board->status.join(u" | "_qs), vistos.join(u" | "_qs));
     }
 
@@ -231,19 +243,29 @@ private slots:
         else
             m_server->setNegotiateError(erro);
         montar();
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE_WITH_TIMEOUT(m_board->statusTexto(), desconectado, 30000);
         QCOMPARE(quadro(), nuvem());
         escritaRecusada();
+        if (QTest::currentTestFailed())
+            return;
         const qsizetype antes = negociacoes();
         QCOMPARE(antes, 1);
 
         mudarNaNuvem();
+        if (QTest::currentTestFailed())
+            return;
         nadaMaisTentado(antes);
+        if (QTest::currentTestFailed())
+            return;
 
         m_server->clearFailure(CloudTestServer::Endpoint::Negotiate);
         m_server->setNegotiateError(QString());
         m_board->recarregar();
         depoisDaVolta();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(m_board->status.join(u" | "_qs),
                  (QStringList{desconectado, conectando, conectado}).join(u" | "_qs));
     }
