@@ -180,6 +180,9 @@ private slots:
     void cleanup() {
         m_board.reset();
         m_clock.reset();
+        // A case that failed while the server was down leaves it running for the next one.
+        if (!m_porta.isEmpty() && !QFileInfo::exists(m_cluster.path() + u"/data/postmaster.pid"_qs))
+            QVERIFY(iniciarServidor());
     }
 
     // The server restarts, or kills the board's listening backends: within a second of the
@@ -247,7 +250,7 @@ private slots:
     // A status write whose connection is terminated while it waits for a row the test holds:
     // the screen is told it failed, the rows hold none of it, the board shows nothing new and
     // stays connected; once the row is free the same change goes through and the board follows.
-    void writeCutShort_data() {
+    void writeKilledWhileItWaits_data() {
         QTest::addColumn<bool>("linhaDaPizza");
         QTest::addColumn<QStringList>("linhas");
         QTest::addColumn<int>("status");
@@ -256,7 +259,7 @@ private slots:
         QTest::newRow("pizza line, one statement per flavour")
             << true << QStringList{u"10102"_qs, u"10103"_qs} << 2;
     }
-    void writeCutShort() {
+    void writeKilledWhileItWaits() {
         QFETCH(bool, linhaDaPizza);
         QFETCH(QStringList, linhas);
         QFETCH(int, status);
