@@ -10,7 +10,10 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTest>
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace Faults {
