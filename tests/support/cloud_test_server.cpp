@@ -459,6 +459,9 @@ void CloudTestServer::sendChanged(const QMap<QString, QJsonArray> &porPonto) {
 }
 
 CloudTestServer::Reply CloudTestServer::negotiate(const RecordedRequest &request) {
+    if (!m_negotiateError.isEmpty())
+        return Reply{200, QJsonDocument(QJsonObject{{QStringLiteral("error"), m_negotiateError}})
+                              .toJson(QJsonDocument::Compact)};
     const QString userId = QString::fromUtf8(request.header("userId"));
     const QString prefix = grupo(QString());
     if (!userId.startsWith(prefix) || userId.size() == prefix.size())
@@ -614,4 +617,13 @@ void CloudTestServer::dropConnections(const QString &group) {
             (group.isEmpty() || connection.group == group))
             connection.socket->abort();
     }
+}
+
+void CloudTestServer::sendClose(const QString &group, const QString &error, bool allowReconnect) {
+    QJsonObject message{{QStringLiteral("type"), 7}};
+    if (!error.isNull())
+        message.insert(QStringLiteral("error"), error);
+    if (allowReconnect)
+        message.insert(QStringLiteral("allowReconnect"), true);
+    sendFrame(group, signalRRecord(message));
 }

@@ -109,6 +109,12 @@ public:
     // Ends the TCP connections of `group` (all when empty) without a WebSocket close, as a
     // network failure would.
     void dropConnections(const QString &group = QString());
+    // A Close record to the open connections of `group` (all when empty), with "error" unless it
+    // is null and "allowReconnect" when asked; the device then closes its socket.
+    void sendClose(const QString &group, const QString &error, bool allowReconnect);
+    // Negotiate answers 200 with {"error": `error`} until cleared with an empty text; the key and
+    // company checks still come first.
+    void setNegotiateError(const QString &error) { m_negotiateError = error; }
 
     // --- What arrived: every HTTP request, hub negotiations and WebSocket upgrades included, in
     // order of arrival; bodies as sent.
@@ -184,6 +190,7 @@ private:
     QHash<QString, Reply> m_files;
     QMap<Endpoint, Failure> m_failures;
     QMap<Endpoint, std::chrono::milliseconds> m_delays;
+    QString m_negotiateError;
     QList<RecordedRequest> m_requests;
 
     int m_issued = 0;
