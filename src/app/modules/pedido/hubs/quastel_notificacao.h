@@ -14,7 +14,8 @@ struct AtendimentoModificado {
     // The id as the order statement compares it: a number stays a number.
     QVariant idValor;
 };
-// Throws AppException also when "id_atendimento" is neither a number nor a text.
+// Throws AppException also when "id_atendimento" is neither a whole number (of 64 bits) nor a
+// text.
 AtendimentoModificado atendimentoModificado(const QString &payload);
 
 // "ponto_impressao_modificado_tavrik": whether the change took the station `idPontoImpressao`
