@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -20,7 +21,8 @@ QString textoDe(const QJsonValue &valor) {
     return valor.toVariant().toString();
 }
 
-// "title", a line break and "errors" -> "messages" joined; nothing when the body lacks either.
+// "title", a line break and "errors" -> "messages" joined; nothing when the body lacks either, or
+// when all of them are blank, which would leave the user a message without a word.
 std::optional<QString> mensagemDoCorpo(const QByteArray &corpo) {
     const QJsonDocument documento = QJsonDocument::fromJson(corpo);
     if (!documento.isObject())
@@ -34,6 +36,9 @@ std::optional<QString> mensagemDoCorpo(const QByteArray &corpo) {
     QStringList textos;
     for (const QJsonValue &mensagem : mensagens.toArray())
         textos << textoDe(mensagem);
+    const auto vazio = [](const QString &texto) { return texto.trimmed().isEmpty(); };
+    if (vazio(titulo.toString()) && std::all_of(textos.cbegin(), textos.cend(), vazio))
+        return std::nullopt;
     return titulo.toString() + u'\n' + textos.join(QStringLiteral(", "));
 }
 

@@ -7,6 +7,6 @@
 namespace ZelmoErro {
 // The user-facing message for a failed request of the cloud point of sale: the error body's
 // "title", a line break and its "errors" -> "messages" joined by ", "; or, when the body does not
-// have them, a text chosen by the kind of failure. Never empty.
+// have them or they are all blank, a text chosen by the kind of failure. Never blank.
 QString mensagem(const FalhaHttp &falha);
 } // namespace ZelmoErro
