@@ -527,6 +527,11 @@ private slots:
             << falha(QNetworkReply::InternalServerError, u"x"_qs, 500,
                      R"({"title":"Falhou","errors":{"messages":[]}})")
             << u"Falhou\n"_qs;
+        // Nothing to read in the body: the failure's own description instead (found by fuzzing).
+        QTest::newRow("blank title and messages")
+            << falha(QNetworkReply::ProtocolInvalidOperationError, u"descrição do cliente"_qs, 400,
+                     R"({"title":" ","errors":{"messages":["",""]}})")
+            << u"descrição do cliente"_qs;
         QTest::newRow("messages that are not texts")
             << falha(QNetworkReply::ProtocolInvalidOperationError, u"x"_qs, 400,
                      R"({"title":"T","errors":{"messages":[1,true,null]}})")

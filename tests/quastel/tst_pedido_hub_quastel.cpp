@@ -328,6 +328,10 @@ private slots:
         QTest::newRow("payload without the service")
             << u"SELECT pg_notify('atendimento_modificado_tavrik', '{\"id\": 104}')"_qs << QString()
             << u"Notificação sem id_atendimento"_qs;
+        // A number that is no 64-bit integer names no service (found by fuzzing).
+        QTest::newRow("service id beyond any integer")
+            << u"SELECT pg_notify('atendimento_modificado_tavrik', '{\"id_atendimento\": 1e300}')"_qs
+            << QString() << u"Notificação com id_atendimento inválido"_qs;
         QTest::newRow("read of a bad row")
             << u"UPDATE atendimento_item SET status_producao_kds = 9 "
                "WHERE id_atendimento_item = 10401"_qs
@@ -556,6 +560,11 @@ private slots:
             << 0;
         QTest::newRow("another station")
             << u"UPDATE ponto_impressao SET tavrik_id_vinculacao = NULL WHERE id_ponto_impressao = 2"_qs
+            << 0;
+        // 1.5 is not station 1.
+        QTest::newRow("station id not a whole number")
+            << u"SELECT pg_notify('ponto_impressao_modificado_tavrik', "
+               "'{\"id_ponto_impressao\": 1.5, \"tavrik_id_vinculacao\": null}')"_qs
             << 0;
     }
     void pairingNotifications() {

@@ -185,6 +185,11 @@ private slots:
             << comItem(pedidoJson(), u"status"_qs, 9) << u"desconhecido: 9"_qs;
         QTest::newRow("quantity not a number")
             << comItem(pedidoJson(), u"quantidade"_qs, u"dois"_qs) << u"\"quantidade\""_qs;
+        // A number beyond int does not wrap into another status; "nan" is no quantity.
+        QTest::newRow("status beyond int")
+            << comItem(pedidoJson(), u"status"_qs, 4294967297.0) << u"\"status\""_qs;
+        QTest::newRow("quantity NaN")
+            << comItem(pedidoJson(), u"quantidade"_qs, u"nan"_qs) << u"\"quantidade\""_qs;
         QTest::newRow("bad date") << comItem(pedidoJson(), u"dataHoraPedido"_qs, u"ontem"_qs)
                                   << u"\"dataHoraPedido\""_qs;
         QTest::newRow("bad Base64")

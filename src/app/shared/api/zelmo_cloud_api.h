@@ -63,9 +63,7 @@ public:
     // Only for tests, which need a process without a local root again.
     static void esquecerRaizApiLocal();
 
-    // The user-facing message for a failed request: the error body's "title", a line break and its
-    // "errors" -> "messages" joined by ", "; or, when the body does not have them, a text chosen
-    // by the kind of failure.
+    // The user-facing message for a failed request (ZelmoErro::mensagem).
     static QString mensagemDeErro(const FalhaHttp &falha);
 
 private:

@@ -17,6 +17,14 @@ inline const QString dataHoraUltimaAlteracao = QStringLiteral("data_hora_ultima_
 inline const QString dataHoraDeletado = QStringLiteral("data_hora_deletado");
 } // namespace BaseColumns
 
+// The identity and time stamps of a row whose id is in `idColumn`.
+inline BaseEntity baseDaLinha(const SqlRow &row, const QString &idColumn) {
+    return BaseEntity{row.value(idColumn).toString(),
+                      SqlDateTime::fromValue(row.value(BaseColumns::dataHoraCriado)),
+                      SqlDateTime::fromValue(row.value(BaseColumns::dataHoraUltimaAlteracao)),
+                      SqlDateTime::fromValue(row.value(BaseColumns::dataHoraDeletado))};
+}
+
 // A repository over one table of the local database. Table and column names come only from the
 // subclass's constants; every value travels as a bound parameter.
 template <IBaseEntity T, typename Interface = IRepository<T>>
@@ -35,12 +43,7 @@ public:
     // Adds the table's CREATE TABLE statement.
     virtual void create(SqliteBatch &batch) const = 0;
 
-    BaseEntity baseFromMap(const SqlRow &row) const {
-        return BaseEntity{row.value(getIdColumnName()).toString(),
-                          SqlDateTime::fromValue(row.value(BaseColumns::dataHoraCriado)),
-                          SqlDateTime::fromValue(row.value(BaseColumns::dataHoraUltimaAlteracao)),
-                          SqlDateTime::fromValue(row.value(BaseColumns::dataHoraDeletado))};
-    }
+    BaseEntity baseFromMap(const SqlRow &row) const { return baseDaLinha(row, getIdColumnName()); }
 
     // Soft deletion: only the deletion time is written.
     QCoro::Task<qint64> remove(T record) override {

@@ -1,5 +1,6 @@
 #include "hub_connection.h"
 
+#include "hub_protocol.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
 #include "utils/core/life_guard.h"
@@ -18,7 +19,6 @@
 using std::chrono::milliseconds;
 
 namespace {
-constexpr QChar kRecordSeparator(0x1e);
 const QByteArray kHandshakeRequest = QByteArrayLiteral("{\"protocol\":\"json\",\"version\":1}\x1e");
 const QByteArray kPing = QByteArrayLiteral("{\"type\":6}\x1e");
 const QByteArray kClose = QByteArrayLiteral("{\"type\":7}\x1e");
@@ -515,28 +515,13 @@ void HubConnection::textReceived(const QString &text) {
         m_early += text;
         return;
     }
-    const qsizetype end = text.indexOf(kRecordSeparator);
-    if (end < 0) {
-        attemptFailed(QStringLiteral("Error parsing handshake response: Message is incomplete."));
-        return;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text.left(end).toUtf8(), &parseError);
-    const QJsonObject answer = document.object();
-    if (!document.isObject() || answer.contains(QStringLiteral("type"))) {
-        attemptFailed(QStringLiteral("Error parsing handshake response: ") +
-                      (parseError.error != QJsonParseError::NoError
-                           ? parseError.errorString()
-                           : QStringLiteral("Expected a handshake response from the server.")));
-        return;
-    }
-    const QString error = answer.value(QStringLiteral("error")).toString();
-    if (!error.isEmpty()) {
-        attemptFailed(QStringLiteral("Server returned handshake error: ") + error);
+    const HubProtocol::Handshake answer = HubProtocol::readHandshake(text);
+    if (answer.error) {
+        attemptFailed(*answer.error);
         return;
     }
     m_handshakeDone = true;
-    m_early = text.mid(end + 1);
+    m_early = answer.rest;
     if (m_wait)
         m_wait->end();
 }
@@ -544,32 +529,13 @@ void HubConnection::textReceived(const QString &text) {
 void HubConnection::processRecords(const QString &data) {
     if (m_serverTimeout)
         m_serverTimeout->restart();
-    // A record split across frames is not supported: the connection is lost, as with the official
-    // clients.
-    if (!data.endsWith(kRecordSeparator)) {
-        connectionLost(QStringLiteral("Message is incomplete."));
-        return;
-    }
+    const HubProtocol::Records records = HubProtocol::readRecords(data);
     const LifeGuard guard(this);
-    const QStringList records = data.split(kRecordSeparator);
-    // The last element is the empty text after the final separator.
-    for (qsizetype i = 0; i + 1 < records.size(); ++i) {
+    for (const QJsonObject &message : records.messages) {
         // A Close, a lost connection or a handler may have ended it, or this object.
         if (!guard || m_state != State::Connected)
             return;
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(records.at(i).toUtf8(), &parseError);
-        const QJsonObject message = document.object();
-        const QJsonValue type = message.value(QStringLiteral("type"));
-        if (!document.isObject() || !type.isDouble()) {
-            connectionLost(QStringLiteral("Invalid payload") +
-                           (parseError.error != QJsonParseError::NoError
-                                ? QStringLiteral(": ") + parseError.errorString()
-                                : QString()) +
-                           u'.');
-            return;
-        }
-        switch (type.toInt()) {
+        switch (message.value(QStringLiteral("type")).toInt()) {
         case Invocation:
             invokeClientMethod(message);
             break;
@@ -595,6 +561,9 @@ void HubConnection::processRecords(const QString &data) {
             break;
         }
     }
+    // The refused record is reached only while still connected.
+    if (records.error && guard && m_state == State::Connected)
+        connectionLost(*records.error);
 }
 
 void HubConnection::invokeClientMethod(const QJsonObject &message) {

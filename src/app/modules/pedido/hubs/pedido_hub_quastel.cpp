@@ -2,6 +2,7 @@
 
 #include "app/modules/vinculacao/i_vinculacao_service.h"
 #include "app/shared/database/local/async_mutex.h"
+#include "quastel_notificacao.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/life_guard.h"
 
@@ -225,21 +226,6 @@ template <typename Chave> QList<QList<Linha>> agrupar(const QList<Linha> &rows, 
         }
     }
     return grupos;
-}
-
-// The "id" of a notification payload, as text: a number or a text.
-QString textoJson(const QJsonValue &valor) {
-    if (valor.isDouble())
-        return QString::number(qint64(valor.toDouble()));
-    return valor.toString();
-}
-
-QJsonObject payloadJson(const QString &payload) {
-    QJsonParseError erro{};
-    const QJsonDocument json = QJsonDocument::fromJson(payload.toUtf8(), &erro);
-    if (erro.error != QJsonParseError::NoError || !json.isObject())
-        throw AppException(QStringLiteral("Notificação inválida: %1").arg(payload.left(200)));
-    return json.object();
 }
 
 const QString sqlStatusItem =
@@ -466,13 +452,9 @@ QCoro::Task<> PedidoHubQuastel::pedidoModificado(QString payload, VinculacaoEnti
                                                  OnPedidosAlterados onPedidosAlterados,
                                                  OnPedidoRemovido onPedidoRemovido) {
     const LifeGuard alive(this);
-    const QJsonObject json = payloadJson(payload);
-    const QJsonValue id = json.value(QStringLiteral("id_atendimento"));
-    if (!id.isDouble() && !id.isString())
-        throw AppException(
-            QStringLiteral("Notificação sem id_atendimento: %1").arg(payload.left(200)));
-    const QString idTexto = textoJson(id);
-    const QVariant idValor = id.isDouble() ? QVariant(qint64(id.toDouble())) : QVariant(idTexto);
+    const QuastelNotificacao::AtendimentoModificado atendimento =
+        QuastelNotificacao::atendimentoModificado(payload);
+    const QString idTexto = atendimento.idTexto;
 
     ++m_estatistica.avisos;
     if (m_lendo.contains(idTexto)) {
@@ -483,7 +465,7 @@ QCoro::Task<> PedidoHubQuastel::pedidoModificado(QString payload, VinculacaoEnti
     // Built before the wait: g++ 12 rejects a braced map inside a co_await expression.
     const QString where = QStringLiteral("atendimento.id_atendimento = @id_atendimento");
     QVariantMap parametros;
-    parametros.insert(QStringLiteral("id_atendimento"), idValor);
+    parametros.insert(QStringLiteral("id_atendimento"), atendimento.idValor);
     const std::shared_ptr<AsyncSemaphore> vagas = m_vagas;
     try {
         do {
@@ -554,14 +536,9 @@ QCoro::Task<> PedidoHubQuastel::monitorarVinculo(OnDesvinculado onDesvinculado,
     const LifeGuard alive(this);
     QuastelDatabase::OnNotificacao aoNotificar =
         [vinculacao, onDesvinculado](QString payload) -> QCoro::Task<> {
-        const QJsonObject json = payloadJson(payload);
-        const QJsonValue idVinculacao = json.value(QStringLiteral("tavrik_id_vinculacao"));
-        const bool outroVinculo =
-            !idVinculacao.isString() ||
-            idVinculacao.toString() != vinculacao.dadosAplicativo.idVinculacaoAplicativo;
-        const bool estePonto = textoJson(json.value(QStringLiteral("id_ponto_impressao"))) ==
-                               vinculacao.idPontoImpressao;
-        if (outroVinculo && estePonto)
+        if (QuastelNotificacao::desvinculado(payload,
+                                             vinculacao.dadosAplicativo.idVinculacaoAplicativo,
+                                             vinculacao.idPontoImpressao))
             co_await onDesvinculado();
     };
     std::shared_ptr<QuastelInscricao> inscricao =

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <cmath>
+#include <limits>
 
 namespace {
 [[noreturn]] void invalido(const QString &chave, const QString &esperado) {
@@ -32,19 +33,21 @@ std::optional<QString> textoOuNulo(const QJsonObject &json, const QString &chave
     return value.toString();
 }
 
-qint64 inteiro(const QJsonObject &json, const QString &chave) {
+// Every integer key is read into an int: one beyond its range would wrap into another value.
+int inteiro(const QJsonObject &json, const QString &chave) {
     const QJsonValue value = json.value(chave);
     const double numero = value.toDouble();
-    if (!value.isDouble() || std::trunc(numero) != numero || std::abs(numero) > 9.0e15)
+    if (!value.isDouble() || std::trunc(numero) != numero ||
+        numero < std::numeric_limits<int>::min() || numero > std::numeric_limits<int>::max())
         invalido(chave, QStringLiteral("um número inteiro"));
-    return qint64(numero);
+    return int(numero);
 }
 
 std::optional<int> inteiroOuNulo(const QJsonObject &json, const QString &chave) {
     const QJsonValue value = json.value(chave);
     if (value.isNull() || value.isUndefined())
         return std::nullopt;
-    return int(inteiro(json, chave));
+    return inteiro(json, chave);
 }
 
 QJsonArray lista(const QJsonObject &json, const QString &chave) {
@@ -61,7 +64,8 @@ double quantidade(const QJsonObject &json, const QString &chave) {
         return value.toDouble();
     bool ok = false;
     const double numero = value.isString() ? value.toString().trimmed().toDouble(&ok) : 0;
-    if (!ok)
+    // The text "nan" or "inf" reads as a double, but is no quantity.
+    if (!ok || !std::isfinite(numero))
         invalido(chave, QStringLiteral("um número"));
     return numero;
 }
@@ -96,7 +100,7 @@ SaborItemEntity sabor(const QJsonValue &value) {
         .descricao = texto(json, QStringLiteral("descricao")),
         .idItem = texto(json, QStringLiteral("idItem")),
         .idItemMisto = texto(json, QStringLiteral("idItemMisto")),
-        .tipoItem = TipoItemEnum::getByValue(int(inteiro(json, QStringLiteral("tipoItem")))),
+        .tipoItem = TipoItemEnum::getByValue(inteiro(json, QStringLiteral("tipoItem"))),
         .complementos = complementos(json),
         .quantidade = quantidadeSabor.toDouble(),
         .observacao = std::nullopt,
@@ -142,12 +146,12 @@ ItemPedidoEntity item(const QJsonValue &value) {
         .externalId = texto(json, QStringLiteral("externalId")),
         .modoPreparo = textoOuNulo(json, QStringLiteral("modoPreparo")),
         .ingredientes = textoOuNulo(json, QStringLiteral("ingredientes")),
-        .status = StatusPedidoEnum::getByValue(int(inteiro(json, QStringLiteral("status")))),
+        .status = StatusPedidoEnum::getByValue(inteiro(json, QStringLiteral("status"))),
         .deletado = deletado.toBool(false),
         .codigoPedido = texto(json, QStringLiteral("codigoPedido")),
-        .tipoItem = TipoItemEnum::getByValue(int(inteiro(json, QStringLiteral("tipo")))),
+        .tipoItem = TipoItemEnum::getByValue(inteiro(json, QStringLiteral("tipo"))),
         .sabores = std::move(sabores),
-        .numeroCasasDecimais = int(inteiro(json, QStringLiteral("numeroCasasDecimais"))),
+        .numeroCasasDecimais = inteiro(json, QStringLiteral("numeroCasasDecimais")),
         .dataHoraFinalizadoPreparo = finalizado,
     };
 }
@@ -168,7 +172,7 @@ PedidoEntity pedido(const QJsonValue &value) {
         .identificador = texto(json, QStringLiteral("identificador")),
         .numeroAtendimento = inteiroOuNulo(json, QStringLiteral("numeroAtendimento")),
         .externalId = texto(json, QStringLiteral("externalId")),
-        .tipoPedido = TipoPedidoEnum::getByValue(int(inteiro(json, QStringLiteral("tipo")))),
+        .tipoPedido = TipoPedidoEnum::getByValue(inteiro(json, QStringLiteral("tipo"))),
         .atendente = textoOuNulo(json, QStringLiteral("atendente")),
         .observacao = textoOuNulo(json, QStringLiteral("observacao")),
         .itens = std::move(itens),
