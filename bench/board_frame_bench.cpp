@@ -563,11 +563,19 @@ int informar(const QString &fonte, const Amostra &a) {
     return a.vivosDepois == a.vivosAntes ? 0 : 1;
 }
 
-// Waits for an empty board and for the cards' objects to be let go.
-int vivosComQuadroVazio(QQuickWindow *janela) {
+// Waits for an empty board and for the cards' objects to be let go. A dropped store goes with a
+// deferred delete, which the nested loops of this harness may hold back longer than the program's
+// own loop would: they are sent here, so only a store that something still holds is counted.
+int vivosComQuadroVazio(QQuickWindow *janela, int esperados) {
     if (!aguardar([&] { return cartoes(janela) == 0; }, 60000))
         falhar(QStringLiteral("o quadro não esvaziou."));
     esperar(2000);
+    aguardar(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return PedidoStore::instancias() <= esperados;
+        },
+        20000);
     return PedidoStore::instancias();
 }
 
@@ -581,13 +589,13 @@ struct Agitacao {
 // A quarter of the time to warm up, then the rest; memory compared on an empty board after each.
 Amostra agitar(QQuickWindow *janela, int segundos, const Agitacao &agitacao) {
     Amostra amostra;
-    amostra.vivosAntes = vivosComQuadroVazio(janela);
+    amostra.vivosAntes = vivosComQuadroVazio(janela, PedidoStore::instancias());
     for (const int parte : {250, 750}) {
         agitacao.iniciar();
         esperar(segundos * parte);
         agitacao.parar();
         agitacao.esvaziar();
-        amostra.vivosDepois = vivosComQuadroVazio(janela);
+        amostra.vivosDepois = vivosComQuadroVazio(janela, amostra.vivosAntes);
         (parte == 250 ? amostra.rssInicio : amostra.rssFim) = rssKiB();
     }
     return amostra;

@@ -196,6 +196,46 @@ private slots:
         QCOMPARE(fromExample.pairingUrl, defaults.pairingUrl);
         QCOMPARE(fromExample.cloudApiUrl, defaults.cloudApiUrl);
         QCOMPARE(fromExample.telemetryUrl, defaults.telemetryUrl);
+        const AppSettings::Board exemplo = fromExample.board();
+        const AppSettings::Board padrao = defaults.board();
+        QCOMPARE(exemplo.warnMinutes, padrao.warnMinutes);
+        QCOMPARE(exemplo.lateMinutes, padrao.lateMinutes);
+        QCOMPARE(exemplo.autoReconnect, padrao.autoReconnect);
+        QCOMPARE(exemplo.keyboard, padrao.keyboard);
+        QCOMPARE(exemplo.recallHours, padrao.recallHours);
+        QCOMPARE(exemplo.allDay, padrao.allDay);
+    }
+
+    // A number or switch that cannot be read keeps its default instead of turning a feature off.
+    void boardOptions_data() {
+        QTest::addColumn<QByteArray>("minutos");
+        QTest::addColumn<QByteArray>("chave");
+        QTest::addColumn<int>("minutosLidos");
+        QTest::addColumn<bool>("chaveLida");
+        QTest::newRow("valores") << QByteArray("15") << QByteArray("false") << 15 << false;
+        QTest::newRow("zero desliga") << QByteArray("0") << QByteArray("0") << 0 << false;
+        QTest::newRow("espaços e maiúsculas")
+            << QByteArray(" 7 ") << QByteArray(" OFF ") << 7 << false;
+        QTest::newRow("ligado") << QByteArray("3") << QByteArray("yes") << 3 << true;
+        QTest::newRow("texto") << QByteArray("dez") << QByteArray("talvez") << 10 << true;
+        QTest::newRow("negativo") << QByteArray("-5") << QByteArray("") << 10 << true;
+        QTest::newRow("enorme") << QByteArray("99999999999") << QByteArray("2") << 10 << true;
+        QTest::newRow("fração") << QByteArray("2.5") << QByteArray("true") << 10 << true;
+    }
+    void boardOptions() {
+        QFETCH(QByteArray, minutos);
+        QFETCH(QByteArray, chave);
+        QFETCH(int, minutosLidos);
+        QFETCH(bool, chaveLida);
+        ScopedWorkingDir dir;
+        qputenv("TAVRIK_BOARD_WARN_MINUTES", minutos);
+        qputenv("TAVRIK_BOARD_AUTO_RECONNECT", chave);
+        const AppSettings::Board board = AppSettings::load(dir.path() + u"/none.ini"_qs).board();
+        qunsetenv("TAVRIK_BOARD_WARN_MINUTES");
+        qunsetenv("TAVRIK_BOARD_AUTO_RECONNECT");
+        QCOMPARE(board.warnMinutes, minutosLidos);
+        QCOMPARE(board.autoReconnect, chaveLida);
+        QCOMPARE(board.lateMinutes, 20);
     }
 
     void configPathFollowsEnvironment() {

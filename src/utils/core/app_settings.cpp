@@ -1,5 +1,6 @@
 #include "app_settings.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QSettings>
 #include <optional>
@@ -26,12 +27,55 @@ const Entry kEntries[] = {
     {"telemetry/url", &AppSettings::telemetryUrl, "http://127.0.0.1:8087"},
     {"telemetry/key", &AppSettings::telemetryKey, ""},
     {"quastel/db_password", &AppSettings::quastelDbPassword, ""},
+    {"board/warn_minutes", &AppSettings::boardWarnMinutes, "10"},
+    {"board/late_minutes", &AppSettings::boardLateMinutes, "20"},
+    {"board/auto_reconnect", &AppSettings::boardAutoReconnect, "true"},
+    {"board/keyboard", &AppSettings::boardKeyboard, "true"},
+    {"board/recall_hours", &AppSettings::boardRecallHours, "12"},
+    {"board/all_day", &AppSettings::boardAllDay, "true"},
 };
 
 QString envName(const char *key) {
     return QStringLiteral("TAVRIK_") + QString::fromLatin1(key).toUpper().replace(u'/', u'_');
 }
+
+void valorInvalido(const char *key, const QString &value, const QString &usado) {
+    qWarning().noquote() << QStringLiteral("Configuração inválida em %1: \"%2\"; usando %3.")
+                                .arg(QString::fromLatin1(key), value, usado);
+}
+
+// Whole minutes or hours, 0 included; at most a week, so no sum of them overflows.
+int naoNegativo(const char *key, const QString &value, int padrao) {
+    bool ok = false;
+    const int numero = value.trimmed().toInt(&ok);
+    if (ok && numero >= 0 && numero <= 7 * 24 * 60)
+        return numero;
+    valorInvalido(key, value, QString::number(padrao));
+    return padrao;
+}
+
+bool chave(const char *key, const QString &value, bool padrao) {
+    const QString texto = value.trimmed().toLower();
+    if (texto == u"true" || texto == u"1" || texto == u"yes" || texto == u"on")
+        return true;
+    if (texto == u"false" || texto == u"0" || texto == u"no" || texto == u"off")
+        return false;
+    valorInvalido(key, value, padrao ? QStringLiteral("true") : QStringLiteral("false"));
+    return padrao;
+}
 } // namespace
+
+AppSettings::Board AppSettings::board() const {
+    const Board padrao;
+    Board board;
+    board.warnMinutes = naoNegativo("board/warn_minutes", boardWarnMinutes, padrao.warnMinutes);
+    board.lateMinutes = naoNegativo("board/late_minutes", boardLateMinutes, padrao.lateMinutes);
+    board.autoReconnect = chave("board/auto_reconnect", boardAutoReconnect, padrao.autoReconnect);
+    board.keyboard = chave("board/keyboard", boardKeyboard, padrao.keyboard);
+    board.recallHours = naoNegativo("board/recall_hours", boardRecallHours, padrao.recallHours);
+    board.allDay = chave("board/all_day", boardAllDay, padrao.allDay);
+    return board;
+}
 
 QString AppSettings::configPath() {
     const QString fromEnv = qEnvironmentVariable("TAVRIK_CONFIG");

@@ -7,16 +7,34 @@
 // overridable by an environment variable TAVRIK_<SECTION>_<KEY> (upper case). Keys are secrets:
 // never print them.
 struct AppSettings {
-    QString pairingUrl;        // [pairing] url: WebSocket base address of the pairing service
-    QString pairingKey;        // [pairing] key: access key sent in the "Chave" header
-    QString testCnpj;          // [test_company] cnpj
-    QString testName;          // [test_company] name
-    QString testClientId;      // [test_company] client_id
-    QString cloudApiUrl;       // [cloud] api_url: REST root of the cloud point of sale ("/api")
-    QString cloudKey;          // [cloud] key
-    QString telemetryUrl;      // [telemetry] url
-    QString telemetryKey;      // [telemetry] key
-    QString quastelDbPassword; // [quastel] db_password
+    QString pairingUrl;         // [pairing] url: WebSocket base address of the pairing service
+    QString pairingKey;         // [pairing] key: access key sent in the "Chave" header
+    QString testCnpj;           // [test_company] cnpj
+    QString testName;           // [test_company] name
+    QString testClientId;       // [test_company] client_id
+    QString cloudApiUrl;        // [cloud] api_url: REST root of the cloud point of sale ("/api")
+    QString cloudKey;           // [cloud] key
+    QString telemetryUrl;       // [telemetry] url
+    QString telemetryKey;       // [telemetry] key
+    QString quastelDbPassword;  // [quastel] db_password
+    QString boardWarnMinutes;   // [board] warn_minutes: waiting time of the badge's first warning
+    QString boardLateMinutes;   // [board] late_minutes: waiting time of its second warning
+    QString boardAutoReconnect; // [board] auto_reconnect: retry a lost connection by itself
+    QString boardKeyboard;    // [board] keyboard: arrow keys, digits and a bump bar work the board
+    QString boardRecallHours; // [board] recall_hours: how long finished orders can be recalled
+    QString boardAllDay;      // [board] all_day: the all-day totals panel
+
+    // The [board] options read as numbers and switches. A value that is not one is reported (in
+    // the log, naming the key) and replaced by its default.
+    struct Board {
+        int warnMinutes = 10; // 0: no warning
+        int lateMinutes = 20; // 0: no late look
+        bool autoReconnect = true;
+        bool keyboard = true;
+        int recallHours = 12; // 0: no recall
+        bool allDay = true;
+    };
+    Board board() const;
 
     // The settings in force for this process (loaded on first use).
     static const AppSettings &current();
