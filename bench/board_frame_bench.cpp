@@ -563,9 +563,9 @@ int informar(const QString &fonte, const Amostra &a) {
     return a.vivosDepois == a.vivosAntes ? 0 : 1;
 }
 
-// Waits for an empty board and for the cards' objects to be let go. A dropped store goes with a
-// deferred delete, which the nested loops of this harness may hold back longer than the program's
-// own loop would: they are sent here, so only a store that something still holds is counted.
+// Waits for an empty board and for the cards' objects to be let go. A dropped store can outlive
+// its card for a while (it goes with a deferred delete, which the nested loops of this harness
+// hold back): it is given 20 s more, so only a store that something keeps is counted.
 int vivosComQuadroVazio(QQuickWindow *janela, int esperados) {
     if (!aguardar([&] { return cartoes(janela) == 0; }, 60000))
         falhar(QStringLiteral("o quadro não esvaziou."));
