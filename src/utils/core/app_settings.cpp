@@ -1,7 +1,8 @@
 #include "app_settings.h"
 
+#include "app_paths.h"
+
 #include <QDebug>
-#include <QDir>
 #include <QSettings>
 #include <optional>
 
@@ -78,8 +79,7 @@ AppSettings::Board AppSettings::board() const {
 }
 
 QString AppSettings::configPath() {
-    const QString fromEnv = qEnvironmentVariable("TAVRIK_CONFIG");
-    return fromEnv.isEmpty() ? QDir::current().filePath(QStringLiteral("tavrik.ini")) : fromEnv;
+    return AppPaths::configFile();
 }
 
 AppSettings AppSettings::load(const QString &iniPath) {

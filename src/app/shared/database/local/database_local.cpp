@@ -1,6 +1,7 @@
 #include "database_local.h"
 
 #include "async_mutex.h"
+#include "utils/core/app_paths.h"
 #include "utils/core/error_handler.h"
 
 #include <QDebug>
@@ -67,7 +68,7 @@ int DatabaseLocal::currentVersion() {
 }
 
 QString DatabaseLocal::defaultDirectory() {
-    return QDir::current().absoluteFilePath(QStringLiteral("data"));
+    return QDir(AppPaths::dataFolder()).absoluteFilePath(QStringLiteral("data"));
 }
 
 DatabaseLocal::DatabaseLocal(QString fileName, int version)

@@ -1,6 +1,7 @@
 #include "log_utils.h"
 
 #include "utils/core/app_exception.h"
+#include "utils/core/app_paths.h"
 #include "utils/core/clock.h"
 #include "utils/extensions/date_time_extension.h"
 
@@ -10,7 +11,7 @@
 #include <QFileInfo>
 
 QString LogUtils::_loadLogsPath() {
-    return QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/logs/"));
+    return QDir::toNativeSeparators(AppPaths::dataFolder() + QStringLiteral("/logs/"));
 }
 
 void LogUtils::saveLog(const QString &error, const QString &stackTrace,
