@@ -1,4 +1,5 @@
 #include "coleta_dados/providers/command_runner.h"
+#include "coleta_dados/providers/smbios.h"
 #include "coleta_dados/providers/windows_device.h"
 #include "coleta_dados/utils/device_info_utils.h"
 #include "device_fixture.h"
@@ -47,6 +48,28 @@ const QString kMakeCommand = u"wmic computersystem get manufacturer"_qs;
 
 QByteArray wmicOutput(const char *header, const char *value) {
     return QByteArray(header) + "  \r\r\n" + value + "  \r\r\n\r\r\n";
+}
+
+// One SMBIOS structure: its formatted part (type, length and handle first) and its strings.
+QByteArray estrutura(quint8 tipo, QByteArray formatado, const QList<QByteArray> &textos) {
+    formatado.prepend(QByteArray("\0\0", 2));
+    formatado.prepend(char(formatado.size() + 2));
+    formatado.prepend(char(tipo));
+    QByteArray resultado = formatado;
+    for (const QByteArray &texto : textos)
+        resultado += texto + '\0';
+    return resultado + (textos.isEmpty() ? QByteArray("\0\0", 2) : QByteArray(1, '\0'));
+}
+
+const QByteArray kUuidBruto = QByteArray::fromHex("44454C4C420010358052B4C04F565831");
+
+// A BIOS structure, then the system one (manufacturer 1, product 2, version 0, serial 3, UUID),
+// then the end.
+QByteArray tabelaSmbios(int tamanhoSistema = 0x1B) {
+    QByteArray sistema = QByteArray::fromHex("01020003") + kUuidBruto + QByteArray(3, '\x06');
+    sistema.truncate(tamanhoSistema - 4);
+    return estrutura(0, QByteArray::fromHex("0102000000"), {"Dell Inc.", "1.2.3"}) +
+           estrutura(1, sistema, {"Dell Inc. ", "OptiPlex", "7XK2Q13"}) + estrutura(127, {}, {});
 }
 } // namespace
 
@@ -176,6 +199,56 @@ private slots:
             commands.outputs.insert(kBiosCommand, wmicOutput("SerialNumber", "7XK2Q13"));
         WindowsDevice device(commands.sources());
         QVERIFY_THROWS_EXCEPTION(AppException, await(device.serial()));
+    }
+
+    // What wmic would print, read from the firmware tables when wmic is missing.
+    void smbiosSystem_data() {
+        QTest::addColumn<QByteArray>("tabela");
+        QTest::addColumn<bool>("achado");
+        QTest::addColumn<QString>("uuid");
+        QTest::newRow("complete") << tabelaSmbios() << true
+                                  << u"4C4C4544-0042-3510-8052-B4C04F565831"_qs;
+        QTest::newRow("before SMBIOS 2.1: no UUID") << tabelaSmbios(0x08) << true << QString();
+        QTest::newRow("empty") << QByteArray() << false << QString();
+        QTest::newRow("cut in the system structure")
+            << tabelaSmbios().left(30) << false << QString();
+        QTest::newRow("no system structure")
+            << estrutura(0, QByteArray::fromHex("01"), {"x"}) + estrutura(127, {}, {}) << false
+            << QString();
+        QTest::newRow("length past the end")
+            << QByteArray::fromHex("01FF0000") << false << QString();
+    }
+    void smbiosSystem() {
+        QFETCH(QByteArray, tabela);
+        QFETCH(bool, achado);
+        QFETCH(QString, uuid);
+        const std::optional<SistemaSmbios> sistema = sistemaSmbios(tabela);
+        QCOMPARE(sistema.has_value(), achado);
+        if (!achado)
+            return;
+        QCOMPARE(sistema->fabricante, u"Dell Inc."_qs);
+        QCOMPARE(sistema->serial, u"7XK2Q13"_qs);
+        QCOMPARE(sistema->uuid, uuid);
+    }
+
+    // wmic first, as before; only a wmic that cannot run gives way to the firmware tables.
+    void windowsWithoutWmic() {
+        FakeCommands semWmic;
+        WindowsDeviceSources sources = semWmic.sources();
+        sources.smbios = [] { return tabelaSmbios(); };
+        WindowsDevice device(sources);
+        QCOMPARE(await(device.serial()), u"4C4C4544-0042-3510-8052-B4C04F565831"_qs);
+        QCOMPARE(await(device.manufacturer()), u"Dell Inc."_qs);
+
+        FakeCommands comWmic;
+        comWmic.outputs = {{kUuidCommand, wmicOutput("UUID", "ABC")},
+                           {kBiosCommand, wmicOutput("SerialNumber", "1")},
+                           {kMakeCommand, wmicOutput("Manufacturer", "Lenovo")}};
+        sources = comWmic.sources();
+        sources.smbios = [] { return tabelaSmbios(); };
+        WindowsDevice comandos(sources);
+        QCOMPARE(await(comandos.serial()), u"ABC"_qs);
+        QCOMPARE(await(comandos.manufacturer()), u"Lenovo"_qs);
     }
 
     void windowsProductName_data() {

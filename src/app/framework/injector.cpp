@@ -4,14 +4,21 @@
 
 #include <algorithm>
 #include <cstdlib>
+#if __has_include(<cxxabi.h>)
 #include <cxxabi.h>
+#endif
 
 QString injector_detail::demangle(const char *mangled) {
+#if __has_include(<cxxabi.h>)
     int status = 0;
     char *readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     const QString name = QString::fromLatin1(status == 0 && readable ? readable : mangled);
     std::free(readable);
     return name;
+#else
+    // MSVC's type names are readable as they are.
+    return QString::fromLatin1(mangled);
+#endif
 }
 
 namespace {

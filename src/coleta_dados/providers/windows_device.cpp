@@ -7,6 +7,7 @@
 #ifdef Q_OS_WIN
 #include <QOperatingSystemVersion>
 #include <QSettings>
+#include <windows.h>
 #endif
 
 namespace ColetaDados {
@@ -39,10 +40,26 @@ int systemBuildNumber() {
     return 0;
 #endif
 }
+
+QByteArray systemSmbios() {
+#ifdef Q_OS_WIN
+    // A header of 8 bytes (calling method, version, DMI revision, length), then the table.
+    constexpr DWORD kRsmb = 'R' << 24 | 'S' << 16 | 'M' << 8 | 'B';
+    const UINT size = GetSystemFirmwareTable(kRsmb, 0, nullptr, 0);
+    if (size <= 8)
+        return {};
+    QByteArray raw(qsizetype(size), Qt::Uninitialized);
+    if (GetSystemFirmwareTable(kRsmb, 0, raw.data(), size) != size)
+        return {};
+    return raw.sliced(8);
+#else
+    return {};
+#endif
+}
 } // namespace
 
 WindowsDeviceSources WindowsDeviceSources::system() {
-    return {runCommand, systemProductName, systemBuildNumber};
+    return {runCommand, systemProductName, systemBuildNumber, systemSmbios};
 }
 
 QString WindowsDevice::secondLine(const QByteArray &output, const QString &command) {
@@ -59,20 +76,33 @@ QString WindowsDevice::productName(QString registryName, int buildNumber) {
     return registryName;
 }
 
-QCoro::Task<QString> WindowsDevice::query(QString arguments) {
+QCoro::Task<QString> WindowsDevice::query(QString arguments, QString SistemaSmbios::*campo) {
     const QString command = QStringLiteral("wmic ") + arguments;
-    const QByteArray output = co_await m_sources.run(QStringLiteral("wmic"), arguments.split(u' '));
-    co_return secondLine(output, command);
+    QByteArray output;
+    std::exception_ptr semWmic;
+    try {
+        output = co_await m_sources.run(QStringLiteral("wmic"), arguments.split(u' '));
+    } catch (...) {
+        semWmic = std::current_exception();
+    }
+    if (!semWmic)
+        co_return secondLine(output, command);
+    const std::optional<SistemaSmbios> sistema = sistemaSmbios(m_sources.smbios());
+    if (!sistema)
+        std::rethrow_exception(semWmic);
+    co_return (*sistema).*campo;
 }
 
 QCoro::Task<QString> WindowsDevice::serial() {
-    const QString uuid = co_await query(QStringLiteral("csproduct get UUID"));
-    const QString biosSerial = co_await query(QStringLiteral("bios get serialnumber"));
+    const QString uuid = co_await query(QStringLiteral("csproduct get UUID"), &SistemaSmbios::uuid);
+    const QString biosSerial =
+        co_await query(QStringLiteral("bios get serialnumber"), &SistemaSmbios::serial);
     co_return uuid.isEmpty() ? biosSerial : uuid;
 }
 
 QCoro::Task<QString> WindowsDevice::manufacturer() {
-    co_return co_await query(QStringLiteral("computersystem get manufacturer"));
+    co_return co_await query(QStringLiteral("computersystem get manufacturer"),
+                             &SistemaSmbios::fabricante);
 }
 
 QCoro::Task<QString> WindowsDevice::versaoSistemaOperacional() {

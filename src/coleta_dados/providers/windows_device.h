@@ -2,6 +2,7 @@
 
 #include "coleta_dados/providers/command_runner.h"
 #include "coleta_dados/providers/device_info_provider.h"
+#include "coleta_dados/providers/smbios.h"
 
 #include <functional>
 
@@ -12,13 +13,17 @@ struct WindowsDeviceSources {
     CommandRunner run;
     std::function<QString()> registryProductName;
     std::function<int()> buildNumber;
+    // The firmware's SMBIOS structure table, where wmic itself reads; empty when unknown.
+    std::function<QByteArray()> smbios = [] { return QByteArray(); };
 
-    // wmic, the registry and the running system's build number (the last two only on Windows).
+    // wmic, the registry, the running system's build number and the firmware tables (the last
+    // three only on Windows).
     static WindowsDeviceSources system();
 };
 
-// Device facts from wmic and the registry. A command that cannot be run, or whose output has no
-// second line, fails the query.
+// Device facts from wmic and the registry. Recent Windows ships without wmic: when it cannot be
+// run, the same facts come from the firmware's SMBIOS tables. A query that has neither, or whose
+// command output has no second line, fails.
 class WindowsDevice final : public DeviceInfoProvider {
 public:
     WindowsDevice() : WindowsDevice(WindowsDeviceSources::system()) {}
@@ -36,7 +41,8 @@ public:
     static QString productName(QString registryName, int buildNumber);
 
 private:
-    QCoro::Task<QString> query(QString arguments);
+    // `campo` picks the fact from the SMBIOS tables when wmic cannot be run.
+    QCoro::Task<QString> query(QString arguments, QString SistemaSmbios::*campo);
 
     WindowsDeviceSources m_sources;
 };

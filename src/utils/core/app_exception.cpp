@@ -1,14 +1,24 @@
 #include "app_exception.h"
 
 #include <QStringList>
+#include <memory>
+
+// The stack as the platform can give it: symbols from glibc's backtrace, modules and offsets on
+// Windows (read them with the program's PDB), none elsewhere.
+#if defined(Q_OS_WIN)
+#include <QFileInfo>
+#include <windows.h>
+#elif __has_include(<execinfo.h>)
 #include <cxxabi.h>
 #include <execinfo.h>
-#include <memory>
+#define TAVRIK_BACKTRACE 1
+#endif
 
 AppException::AppException(QString message)
     : m_message(std::move(message)), m_stackTrace(captureStackTrace(2)),
       m_what(toString().toStdString()) {}
 
+#ifdef TAVRIK_BACKTRACE
 static QString demangleFrame(const char *frame) {
     // Frames look like "binary(mangled+0x1f) [0xaddr]".
     const QString text = QString::fromLocal8Bit(frame);
@@ -36,6 +46,31 @@ QString captureStackTrace(int skipFrames) {
         lines << QStringLiteral("#%1 %2").arg(i - skipFrames).arg(demangleFrame(symbols.get()[i]));
     return lines.join(u'\n');
 }
+#elif defined(Q_OS_WIN)
+QString captureStackTrace(int skipFrames) {
+    void *frames[64];
+    const USHORT count = CaptureStackBackTrace(DWORD(skipFrames), 64, frames, nullptr);
+    QStringList lines;
+    for (USHORT i = 0; i < count; ++i) {
+        const auto address = reinterpret_cast<quintptr>(frames[i]);
+        HMODULE module = nullptr;
+        wchar_t path[MAX_PATH] = {};
+        QString frame = QStringLiteral("0x") + QString::number(address, 16);
+        if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                   GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                               static_cast<LPCWSTR>(frames[i]), &module) &&
+            GetModuleFileNameW(module, path, MAX_PATH) > 0)
+            frame = QFileInfo(QString::fromWCharArray(path)).fileName() + QStringLiteral("+0x") +
+                    QString::number(address - reinterpret_cast<quintptr>(module), 16);
+        lines << QStringLiteral("#%1 %2").arg(i).arg(frame);
+    }
+    return lines.join(u'\n');
+}
+#else
+QString captureStackTrace(int) {
+    return {};
+}
+#endif
 
 QString errorText(const std::exception_ptr &error) {
     try {
