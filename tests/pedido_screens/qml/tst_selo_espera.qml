@@ -82,7 +82,7 @@ Item {
             const cabecalho = criar(25)
             const selo = findChild(cabecalho, "relogio")
             const x = selo.x, largura = selo.width, altura = cabecalho.height
-            const inicial = selo.color
+            const inicial = selo.color.toString()
             tryVerify(function () { return selo.pulso > 0.5 }, 10000)
             verify(!Qt.colorEqual(selo.color, inicial))
             compare(selo.x, x)

@@ -171,7 +171,7 @@ Rectangle {
                 implicitHeight: relogio.implicitHeight + 8
                 radius: 8
                 color: !destacado ? Qt.rgba(1, 1, 1, 0.2)
-                     : atrasado ? Qt.tint("#1C1B1F", Qt.rgba(0.55, 0.04, 0.09, 0.7 * pulso))
+                     : atrasado ? Qt.tint("#1C1B1F", Qt.rgba(0.66, 0.09, 0.17, 0.9 * pulso))
                      : "#1C1B1F"
                 border.width: atrasado ? 2 : 0
                 border.color: "white"
