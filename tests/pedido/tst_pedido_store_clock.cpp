@@ -1,6 +1,7 @@
 #include "pedido_fixtures.h"
 
 #include "app/modules/pedido/stores/pedido_store.h"
+#include "app/shared/classes/opcoes_quadro.h"
 #include "fake_clock.h"
 
 #include <QSignalSpy>
@@ -39,7 +40,11 @@ class TestPedidoStoreClock : public QObject {
     }
 
 private slots:
-    void init() { m_clock = std::make_unique<FakeClock>(hoje(14, 7)); }
+    void init() {
+        m_clock = std::make_unique<FakeClock>(hoje(14, 7));
+        OpcoesQuadro::instance()->setMinutosAtencao(10);
+        OpcoesQuadro::instance()->setMinutosAtraso(20);
+    }
     void cleanup() { m_clock.reset(); }
 
     void elapsedTimeText_data() {
@@ -157,6 +162,81 @@ private slots:
         QCOMPARE(store->formattedTime(), "00:10");
         store->setStatus(StatusPedidoEnum::emAndamento);
         QVERIFY(!store->timerAtivo());
+    }
+
+    // An order opened now, then the clock moved: the level follows the same tick as the text.
+    void nivelEspera_data() {
+        QTest::addColumn<int>("atencao");
+        QTest::addColumn<int>("atraso");
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<PedidoStore::NivelEspera>("nivel");
+        const auto linha = [](const char *nome, int atencao, int atraso, int minutos, int segundos,
+                              PedidoStore::NivelEspera nivel) {
+            QTest::newRow(nome) << atencao << atraso << minutos * 60 + segundos << nivel;
+        };
+        linha("9:59", 10, 20, 9, 59, PedidoStore::Normal);
+        linha("10:00", 10, 20, 10, 0, PedidoStore::Atencao);
+        linha("19:59", 10, 20, 19, 59, PedidoStore::Atencao);
+        linha("20:00", 10, 20, 20, 0, PedidoStore::Atrasado);
+        linha("sem atenção, 19:59", 0, 20, 19, 59, PedidoStore::Normal);
+        linha("sem atenção, 20:00", 0, 20, 20, 0, PedidoStore::Atrasado);
+        linha("sem atraso, 90:00", 10, 0, 90, 0, PedidoStore::Atencao);
+        linha("ambos desligados, 90:00", 0, 0, 90, 0, PedidoStore::Normal);
+        // Each limit counts on its own and the later level wins: late first, never a warning.
+        linha("atraso antes, 4:59", 15, 5, 4, 59, PedidoStore::Normal);
+        linha("atraso antes, 5:00", 15, 5, 5, 0, PedidoStore::Atrasado);
+        linha("atraso antes, 15:00", 15, 5, 15, 0, PedidoStore::Atrasado);
+        linha("limites iguais, 10:00", 10, 10, 10, 0, PedidoStore::Atrasado);
+    }
+    void nivelEspera() {
+        QFETCH(int, atencao);
+        QFETCH(int, atraso);
+        QFETCH(int, segundos);
+        QFETCH(PedidoStore::NivelEspera, nivel);
+        OpcoesQuadro::instance()->setMinutosAtencao(atencao);
+        OpcoesQuadro::instance()->setMinutosAtraso(atraso);
+        const auto store = aberto(0);
+        QCOMPARE(store->nivelEspera(), PedidoStore::Normal);
+        m_clock->advance(std::chrono::seconds(segundos));
+        QCOMPARE(store->nivelEspera(), nivel);
+    }
+
+    // A change notifies once per level crossed; a finished order is no longer waiting, and a step
+    // back shows the level of its whole wait at once.
+    void nivelEsperaMudaUmaVezPorNivel() {
+        const auto store = aberto(0);
+        QSignalSpy nivel(store.get(), &PedidoStore::nivelEsperaChanged);
+        m_clock->advance(25min);
+        QCOMPARE(nivel.size(), 2);
+        QCOMPARE(store->nivelEspera(), PedidoStore::Atrasado);
+
+        store->setStatus(StatusPedidoEnum::finalizado);
+        QCOMPARE(store->nivelEspera(), PedidoStore::Normal);
+        store->setStatus(StatusPedidoEnum::emAndamento);
+        QCOMPARE(store->nivelEspera(), PedidoStore::Atrasado);
+
+        const std::unique_ptr<PedidoStore> finalizadoHaMuito(
+            PedidoStoreFactory::fromEntity(finalizado(false)));
+        QCOMPARE(finalizadoHaMuito->nivelEspera(), PedidoStore::Normal);
+        const auto futuro = aberto(-30);
+        QCOMPARE(futuro->nivelEspera(), PedidoStore::Normal);
+    }
+
+    // The options take effect on every open order at once, without waiting for a tick.
+    void mudarOpcoesReavaliaSemTick() {
+        const auto store = aberto(15);
+        const auto outro = aberto(3);
+        QCOMPARE(store->nivelEspera(), PedidoStore::Atencao);
+        OpcoesQuadro *opcoes = OpcoesQuadro::instance();
+        opcoes->setMinutosAtraso(15);
+        QCOMPARE(store->nivelEspera(), PedidoStore::Atrasado);
+        opcoes->setMinutosAtencao(2);
+        QCOMPARE(outro->nivelEspera(), PedidoStore::Atencao);
+        opcoes->setMinutosAtraso(0);
+        QCOMPARE(store->nivelEspera(), PedidoStore::Atencao);
+        opcoes->setMinutosAtencao(0);
+        QCOMPARE(store->nivelEspera(), PedidoStore::Normal);
+        QCOMPARE(outro->nivelEspera(), PedidoStore::Normal);
     }
 
     // Hundreds of open orders share one tick, which stops when the last one is dropped, whether it

@@ -121,7 +121,8 @@ PedidoEntity PedidoScreensFixtures::pedido(const QVariantMap &dados) {
 
 PedidoControllerFake::PedidoControllerFake(QObject *parent)
     : QObject(parent), m_pedidos(new ObjectListModel(this)),
-      m_pedidosFiltrados(new ObjectListModel(this)) {
+      m_pedidosFiltrados(new ObjectListModel(this)),
+      m_visaoDoDia(new VisaoDoDiaModel(m_pedidos, this)) {
     VinculacaoEntity vinculacao;
     vinculacao.nomeDispositivo = QStringLiteral("Cozinha principal");
     m_vinculacao = VinculacaoStoreFactory::fromEntity(vinculacao, this);

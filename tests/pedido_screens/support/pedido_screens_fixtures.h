@@ -2,6 +2,7 @@
 
 #include "app/modules/pedido/entity/pedido_entity.h"
 #include "app/modules/pedido/enums/status_pedido_enum.h"
+#include "app/modules/pedido/models/visao_do_dia_model.h"
 #include "app/modules/pedido/stores/pedido_store.h"
 #include "app/shared/models/object_list_model.h"
 
@@ -40,6 +41,8 @@ class PedidoControllerFake : public QObject {
     Q_PROPERTY(QString error READ error WRITE setError NOTIFY errorChanged)
     Q_PROPERTY(ObjectListModel *pedidos READ pedidos CONSTANT)
     Q_PROPERTY(ObjectListModel *pedidosFiltrados READ pedidosFiltrados CONSTANT)
+    // The real sums over this controller's orders.
+    Q_PROPERTY(VisaoDoDiaModel *visaoDoDia READ visaoDoDia CONSTANT)
     Q_PROPERTY(QObject *vinculacao READ vinculacao CONSTANT)
     Q_PROPERTY(int quantidadeAguardando READ quantidadeAguardando NOTIFY quantidadesChanged)
     Q_PROPERTY(int quantidadeEmAndamento READ quantidadeEmAndamento NOTIFY quantidadesChanged)
@@ -70,6 +73,7 @@ public:
     void setError(const QString &error);
     ObjectListModel *pedidos() const { return m_pedidos; }
     ObjectListModel *pedidosFiltrados() const { return m_pedidosFiltrados; }
+    VisaoDoDiaModel *visaoDoDia() const { return m_visaoDoDia; }
     QObject *vinculacao() const { return m_vinculacao; }
     int quantidadeAguardando() const { return m_quantidades[0]; }
     int quantidadeEmAndamento() const { return m_quantidades[1]; }
@@ -125,6 +129,7 @@ private:
     QString m_error;
     ObjectListModel *m_pedidos;
     ObjectListModel *m_pedidosFiltrados;
+    VisaoDoDiaModel *m_visaoDoDia;
     QObject *m_vinculacao;
     int m_statusConexao = 0;
     bool m_segurar = false;

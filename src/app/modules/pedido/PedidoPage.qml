@@ -156,6 +156,32 @@ Item {
                 Layout.fillWidth: true
             }
 
+            // The all-day view: the open items of every order summed by product, in a sheet
+            // over the board.
+            ToolButton {
+                objectName: "botaoVisaoDoDia"
+                visible: OpcoesQuadro.visaoDoDia
+                Layout.rightMargin: 8
+                implicitWidth: 56
+                implicitHeight: 56
+                Accessible.name: "Visão do dia"
+                contentItem: Icon {
+                    name: "summarize"
+                    size: 32
+                }
+                onClicked: painelVisaoDoDia.open()
+                onVisibleChanged: {
+                    if (!visible)
+                        painelVisaoDoDia.close()
+                }
+
+                VisaoDoDiaPainel {
+                    id: painelVisaoDoDia
+                    objectName: "painelVisaoDoDia"
+                    modelo: page.controller && page.controller.visaoDoDia ? page.controller.visaoDoDia : null
+                }
+            }
+
             Repeater {
                 model: FormatacaoPedido.statusContadores
 

@@ -80,7 +80,8 @@ PedidoController::PedidoController(std::shared_ptr<IVinculacaoService> vinculaca
       m_pedidoService(std::move(pedidoService)), m_avisoSonoro(std::move(avisoSonoro)),
       m_rotas(std::move(rotas)), m_vinculacao(VinculacaoStoreFactory::novo(this)),
       m_pedidos(new ObjectListModel(this)),
-      m_pedidosFiltrados(new PedidosFiltradosModel(m_pedidos, this)) {
+      m_pedidosFiltrados(new PedidosFiltradosModel(m_pedidos, this)),
+      m_visaoDoDia(new VisaoDoDiaModel(m_pedidos, this)) {
     const Rotas padrao = rotasDoRouter(nullptr);
     if (!m_rotas.navegar)
         m_rotas.navegar = padrao.navegar;

@@ -2,6 +2,7 @@
 
 #include "app/modules/pedido/enums/status_pedido_enum.h"
 #include "app/modules/pedido/models/pedidos_filtrados_model.h"
+#include "app/modules/pedido/models/visao_do_dia_model.h"
 #include "app/modules/pedido/services/i_pedido_service.h"
 #include "app/modules/pedido/stores/pedido_store.h"
 #include "app/modules/pedido/submodules/item/stores/item_pedido_store.h"
@@ -43,6 +44,8 @@ class Injector;
 //   pedidosFiltrados           the cards: pedidos without the finished ones, same roles, `count`
 //   quantidadeAguardando, quantidadeEmAndamento, quantidadeFinalizado
 //                              orders in `pedidos` with that status (the title bar's counters)
+//   visaoDoDia                 the open items of `pedidos` summed by product, while its panel
+//                              sets it `ativo`
 // QML calls the ...FromQml operations, QmlTasks that settle with a ResultadoTarefa (load's is
 // always ok: its failure becomes `error`), and atualizarStatusItem, visualizarPedido, dispose.
 class PedidoController : public QObject {
@@ -59,6 +62,7 @@ class PedidoController : public QObject {
     Q_PROPERTY(VinculacaoStore *vinculacao READ vinculacao NOTIFY vinculacaoChanged)
     Q_PROPERTY(ObjectListModel *pedidos READ pedidos CONSTANT)
     Q_PROPERTY(PedidosFiltradosModel *pedidosFiltrados READ pedidosFiltrados CONSTANT)
+    Q_PROPERTY(VisaoDoDiaModel *visaoDoDia READ visaoDoDia CONSTANT)
     Q_PROPERTY(int quantidadeAguardando READ quantidadeAguardando NOTIFY quantidadeAguardandoChanged
                    BINDABLE bindableQuantidadeAguardando)
     Q_PROPERTY(int quantidadeEmAndamento READ quantidadeEmAndamento NOTIFY
@@ -94,6 +98,7 @@ public:
     VinculacaoStore *vinculacao() const { return m_vinculacao; }
     ObjectListModel *pedidos() const { return m_pedidos; }
     PedidosFiltradosModel *pedidosFiltrados() const { return m_pedidosFiltrados; }
+    VisaoDoDiaModel *visaoDoDia() const { return m_visaoDoDia; }
     int quantidadeAguardando() const { return m_quantidadeAguardando; }
     QBindable<int> bindableQuantidadeAguardando() { return &m_quantidadeAguardando; }
     int quantidadeEmAndamento() const { return m_quantidadeEmAndamento; }
@@ -167,6 +172,7 @@ private:
     VinculacaoStore *m_vinculacao;
     ObjectListModel *m_pedidos;
     PedidosFiltradosModel *m_pedidosFiltrados;
+    VisaoDoDiaModel *m_visaoDoDia;
     bool m_disposed = false;
 
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(PedidoController, bool, m_loading, false,

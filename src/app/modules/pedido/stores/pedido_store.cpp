@@ -1,5 +1,6 @@
 #include "pedido_store.h"
 
+#include "app/shared/classes/opcoes_quadro.h"
 #include "app/shared/models/qml_list.h"
 #include "app/shared/models/qml_optional.h"
 #include "utils/core/clock.h"
@@ -59,6 +60,15 @@ PedidoStore::PedidoStore(const PedidoEntity &pedido, QObject *parent)
         return ultimo;
     });
     m_duracaoPreparo.setBinding([this] { return _calcularDuracaoPreparo(); });
+    m_nivelEspera.setBinding([this] {
+        // The options are bindable too: changing them re-evaluates every open order at once.
+        OpcoesQuadro *opcoes = OpcoesQuadro::instance();
+        const int atencao = opcoes->bindableMinutosAtencao().value();
+        const int atraso = opcoes->bindableMinutosAtraso().value();
+        if (m_status.value() == StatusPedidoEnum::finalizado)
+            return Normal;
+        return nivelPara(m_minutosEspera, atencao, atraso);
+    });
 
     m_titulo.setBinding([this] {
         return (m_tipoPedido.value().descricao() + u' ' + m_identificador.value() + _tipoEntrega())
@@ -320,8 +330,18 @@ void PedidoStore::_escreverTempo(const std::optional<std::chrono::milliseconds> 
             duracaoPreparo ? *duracaoPreparo : DateTimeExtension::elapsedTime(dataHoraPrimeiroItem))
             .count();
     const qint64 horas = minutos / 60;
+    m_minutosEspera = minutos;
     m_formattedTime = minutos < 0 ? QStringLiteral("00:00")
                                   : doisDigitos(horas) + u':' + doisDigitos(minutos - 60 * horas);
+}
+
+PedidoStore::NivelEspera PedidoStore::nivelPara(qint64 minutos, int minutosAtencao,
+                                                int minutosAtraso) {
+    if (minutosAtraso > 0 && minutos >= minutosAtraso)
+        return Atrasado;
+    if (minutosAtencao > 0 && minutos >= minutosAtencao)
+        return Atencao;
+    return Normal;
 }
 
 void PedidoStore::_startTimer() {

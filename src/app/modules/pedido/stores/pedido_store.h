@@ -53,6 +53,10 @@ class PedidoStore : public QObject {
                    bindableAlterandoStatus)
     Q_PROPERTY(bool fazerAnimacao READ fazerAnimacao NOTIFY fazerAnimacaoChanged BINDABLE
                    bindableFazerAnimacao)
+    // How long the open order has waited against the board's warning and late minutes; follows
+    // the clock text and the options. A finished order is always Normal.
+    Q_PROPERTY(NivelEspera nivelEspera READ nivelEspera NOTIFY nivelEsperaChanged BINDABLE
+                   bindableNivelEspera)
 
     // The card's lines: a stable model whose rows are inserted, removed or updated in place.
     Q_PROPERTY(ObjectListModel *itensAguardando READ itensAguardandoModel CONSTANT)
@@ -96,6 +100,9 @@ class PedidoStore : public QObject {
     Q_PROPERTY(bool removido READ removido NOTIFY removidoChanged)
 
 public:
+    enum NivelEspera { Normal, Atencao, Atrasado };
+    Q_ENUM(NivelEspera)
+
     explicit PedidoStore(const PedidoEntity &pedido, QObject *parent = nullptr);
     ~PedidoStore() override;
 
@@ -132,6 +139,11 @@ public:
     QBindable<bool> bindableAlterandoStatus() { return &m_alterandoStatus; }
     bool fazerAnimacao() const { return m_fazerAnimacao; }
     QBindable<bool> bindableFazerAnimacao() { return &m_fazerAnimacao; }
+    NivelEspera nivelEspera() const { return m_nivelEspera; }
+    QBindable<NivelEspera> bindableNivelEspera() { return &m_nivelEspera; }
+    // The level for `minutos` of waiting; a limit of 0 or less is off. Each limit counts on its
+    // own, and the later level wins where both are reached.
+    static NivelEspera nivelPara(qint64 minutos, int minutosAtencao, int minutosAtraso);
 
     // Copies of the items, equal ones merged with their quantities added; owned by this store.
     QList<ItemPedidoStore *> itensAguardando() const;
@@ -229,6 +241,7 @@ signals:
     void voltandoEtapaChanged();
     void alterandoStatusChanged();
     void fazerAnimacaoChanged();
+    void nivelEsperaChanged();
     void aguardandoChanged();
     void emAndamentoChanged();
     void finalizadoChanged();
@@ -320,6 +333,10 @@ private:
                                &PedidoStore::alterandoStatusChanged)
     Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, bool, m_fazerAnimacao,
                                &PedidoStore::fazerAnimacaoChanged)
+    // The whole minutes behind the clock text, written with it.
+    Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, qint64, m_minutosEspera)
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(PedidoStore, NivelEspera, m_nivelEspera,
+                                         PedidoStore::Normal, &PedidoStore::nivelEsperaChanged)
 
     Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, bool, m_aguardando, &PedidoStore::aguardandoChanged)
     Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, bool, m_emAndamento, &PedidoStore::emAndamentoChanged)

@@ -153,13 +153,38 @@ Rectangle {
                 }
             }
 
+            // The waiting time. Its look follows the order's waiting level, never the header's
+            // status colours: warning is a dark badge with bold white text, late the same badge
+            // outlined in white with its background slowly breathing towards deep red.
             Rectangle {
+                id: selo
                 objectName: "relogio"
+
+                readonly property int nivel: root.pedido ? root.pedido.nivelEspera : PedidoStore.Normal
+                readonly property bool destacado: nivel !== PedidoStore.Normal
+                readonly property bool atrasado: nivel === PedidoStore.Atrasado
+                // 0 to 1 and back while late.
+                property real pulso: 0
+
                 Layout.alignment: Qt.AlignVCenter
                 implicitWidth: relogio.implicitWidth + 16
                 implicitHeight: relogio.implicitHeight + 8
                 radius: 8
-                color: Qt.rgba(1, 1, 1, 0.2)
+                color: !destacado ? Qt.rgba(1, 1, 1, 0.2)
+                     : atrasado ? Qt.tint("#1C1B1F", Qt.rgba(0.66, 0.09, 0.17, 0.9 * pulso))
+                     : "#1C1B1F"
+                border.width: atrasado ? 2 : 0
+                border.color: "white"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: "Tempo de espera " + tempo.text
+                                 + (atrasado ? ", atrasado" : destacado ? ", atenção" : "")
+
+                SequentialAnimation on pulso {
+                    running: selo.atrasado
+                    loops: Animation.Infinite
+                    NumberAnimation { to: 1; duration: 1200; easing.type: Easing.InOutSine }
+                    NumberAnimation { to: 0; duration: 1200; easing.type: Easing.InOutSine }
+                }
 
                 Row {
                     id: relogio
@@ -168,18 +193,21 @@ Rectangle {
                     spacing: 4
 
                     Icon {
+                        objectName: "iconeTempo"
                         anchors.verticalCenter: parent.verticalCenter
-                        name: "schedule"
-                        color: root.cor
+                        name: selo.atrasado ? "alarm" : "schedule"
+                        color: selo.destacado ? "white" : root.cor
                     }
                     Text {
+                        id: tempo
                         objectName: "tempo"
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.pedido ? root.pedido.formattedTime : ""
                         textFormat: Text.PlainText
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 20
-                        color: root.cor
+                        font.weight: selo.destacado ? Font.Bold : Font.Normal
+                        color: selo.destacado ? "white" : root.cor
                     }
                 }
             }
