@@ -12,6 +12,15 @@ QQuickItem *cardAt(QQuickItem *board, int row) {
     return card;
 }
 
+// The card the board's keys work on; -1: none.
+int selectedRow(QQuickItem *board) {
+    QQuickItem *page = board;
+    while (page && !page->property("selecao").isValid())
+        page = page->parentItem();
+    auto *selection = page ? page->property("selecao").value<QObject *>() : nullptr;
+    return selection ? selection->property("linha").toInt() : -2;
+}
+
 // The service numbers of the cards, in board order.
 QStringList cards(QQuickItem *board) {
     auto *model = board->property("model").value<PedidosFiltradosModel *>();
@@ -62,6 +71,11 @@ private slots:
         QTRY_COMPARE(router.path(), u"/home/pedido_finalizado/"_qs);
 
         QVERIFY(m_shell.waitForVisible(u"card"_qs));
+        // The board's keys stay off while another screen covers it.
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Return, Qt::Key_Backspace})
+            QTest::keyClick(window, key);
+        QCOMPARE(selectedRow(quadro), -1);
+        QCOMPARE(cards(quadro).size(), 4);
         QVERIFY(m_shell.click(u"card"_qs, u"botaoVoltar"_qs));
         QTRY_COMPARE(router.path(), u"/home/pedido/"_qs);
         QTRY_VERIFY(screenIdle(window));

@@ -98,6 +98,36 @@ private slots:
         QTRY_COMPARE(drawer()->width(), 0.0);
     }
 
+    // The key map opens from its entry and from F1, and leaves for the board through the drawer
+    // or by Esc; F11 keeps working over it.
+    void keyMapScreen() {
+        QVERIFY(open());
+        QVERIFY(m_shell.click(u"homeDrawer"_qs, u"drawerItem_Atalhos do teclado"_qs));
+        QTRY_COMPARE(m_shell.router().path(), u"/home/atalhos/"_qs);
+        QVERIFY(m_shell.waitForVisible(u"atalhosTecladoPage"_qs));
+        QVERIFY(selected(u"Atalhos do teclado"_qs));
+        QVERIFY(
+            visibleText(m_shell.window(), u"Avança o pedido selecionado (Preparar, Finalizar)"_qs));
+        QVERIFY(m_shell.keepPicture(u"atalhos-teclado"_qs));
+        QVERIFY(m_shell.click(u"homeDrawer"_qs, u"drawerItem_Pedidos"_qs));
+        QTRY_COMPARE(m_shell.router().path(), u"/home/pedido/"_qs);
+        QVERIFY(m_shell.click(u"homeDrawer"_qs, u"fecharDrawer"_qs));
+        QTRY_COMPARE(drawer()->width(), 0.0);
+
+        QTest::keyClick(m_shell.window(), Qt::Key_F1);
+        QTRY_COMPARE(m_shell.router().path(), u"/home/atalhos/"_qs);
+        QVERIFY(m_shell.waitForVisible(u"atalhosTecladoPage"_qs));
+        const int telaCheia = m_shell.windowService().requests.size();
+        QTest::keyClick(m_shell.window(), Qt::Key_F11);
+        QCOMPARE(m_shell.windowService().requests.size(), telaCheia + 1);
+        QTest::keyClick(m_shell.window(), Qt::Key_Escape);
+        QTRY_COMPARE(m_shell.router().path(), u"/home/pedido/"_qs);
+        QVERIFY(open());
+        QTRY_VERIFY(selected(u"Pedidos"_qs));
+        QVERIFY(m_shell.click(u"homeDrawer"_qs, u"fecharDrawer"_qs));
+        QTRY_COMPARE(drawer()->width(), 0.0);
+    }
+
     // Leaving the configuration screen with typed, unsaved values asks first.
     void leavingUnsavedChangesAsks_data() {
         QTest::addColumn<QString>("button");

@@ -5,6 +5,7 @@
 #include "app/modules/home/widgets/drawer/home_drawer_controller.h"
 #include "app/modules/splash/splash_controller.h"
 #include "app/modules/vinculacao/vinculacao_repository_local.h"
+#include "app/shared/classes/opcoes_quadro.h"
 #include "app/shared/classes/window_service.h"
 #include "app/shared/database/local/database_local.h"
 #include "app/shared/widgets/dialog_request.h"
@@ -124,15 +125,30 @@ private slots:
         QVERIFY(!life->usedAfterDestroyed);
     }
 
+    // The key map is listed only while the board takes keys.
+    void drawerEntries_data() {
+        QTest::addColumn<bool>("teclado");
+        QTest::newRow("keyboard off") << false;
+        QTest::newRow("keyboard on") << true;
+    }
     void drawerEntries() {
+        QFETCH(bool, teclado);
+        OpcoesQuadro::instance()->setTeclado(teclado);
         HomeDrawerController drawer;
-        QCOMPARE(drawer.itens().size(), 2);
+        OpcoesQuadro::instance()->recarregar();
+        QCOMPARE(drawer.itens().size(), teclado ? 3 : 2);
         QCOMPARE(drawer.itens()[0]->title(), u"Pedidos"_qs);
         QCOMPARE(drawer.itens()[0]->rota(), u"../pedido/"_qs);
         QCOMPARE(drawer.itens()[0]->selecionado(), true);
         QCOMPARE(drawer.itens()[1]->title(), u"Configurações"_qs);
         QCOMPARE(drawer.itens()[1]->rota(), u"../configuracao/"_qs);
         QCOMPARE(drawer.itens()[1]->selecionado(), false);
+        if (teclado) {
+            QCOMPARE(drawer.itens()[2]->title(), u"Atalhos do teclado"_qs);
+            QCOMPARE(drawer.itens()[2]->icon(), u"keyboard"_qs);
+            QCOMPARE(drawer.itens()[2]->rota(), u"../atalhos/"_qs);
+            QCOMPARE(drawer.itens()[2]->selecionado(), false);
+        }
     }
 
     void drawerChoice_data() {

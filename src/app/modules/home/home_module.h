@@ -34,6 +34,10 @@ public:
                     .module(QStringLiteral("/pedido_finalizado"),
                             std::make_shared<PedidoFinalizadoModule>())
                     .transition(fade, 200);
+                inner
+                    .child(QStringLiteral("/atalhos"),
+                           PageRef::fromType(QStringLiteral("AtalhosTecladoPage")))
+                    .transition(fade, 200);
             });
         routes.module(QStringLiteral("/config_error"), std::make_shared<ConfiguracaoModule>());
     }

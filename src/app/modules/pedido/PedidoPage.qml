@@ -294,8 +294,10 @@ Item {
                 id: card
 
                 required property PedidoStore modelData
+                required property int index
 
                 height: quadro.height - 12
+                selecionado: OpcoesQuadro.teclado && selecao.linha === card.index
                 pedido: modelData
                 statusChangeCallback: function (pedido, status) {
                     return TarefaPedido.promessa(page.controller.alterarStatusProducaoFromQml(pedido, status))
@@ -318,6 +320,109 @@ Item {
         function onEsconderSnackBar() {
             if (snackBar.aberto)
                 snackBar.esconder()
+        }
+    }
+
+    // Keyboard and bump-bar control: the keys pick a card and move its order a step, as the
+    // card's own buttons do. They work only on the board itself: a modal dialog blocks the
+    // shortcuts, and the drawer or another screen over the board turns them off.
+    readonly property alias selecao: selecao
+    readonly property bool tecladoAtivo: OpcoesQuadro.teclado && page.visible && quadro.visible
+                                         && !AppController.drawerOpened
+                                         && (page.route === null || page.route.active)
+
+    SelecaoQuadro {
+        id: selecao
+        model: page.pedidosFiltrados
+        // Rows that come and go move it too: scroll once the list has taken the change in.
+        onLinhaChanged: Qt.callLater(page._mostrarSelecao)
+    }
+
+    function _mostrarSelecao() {
+        if (selecao.linha >= 0)
+            quadro.positionViewAtIndex(selecao.linha, ListView.Contain)
+    }
+
+    function _selecionar(acao) {
+        acao()
+        page._mostrarSelecao()
+    }
+
+    // Cards count as on screen when at least half of them is.
+    function _naTela(linha) {
+        const cartao = linha >= 0 ? quadro.itemAtIndex(linha) : null
+        if (!cartao)
+            return false
+        const meio = cartao.x + cartao.width / 2
+        return meio >= quadro.contentX && meio <= quadro.contentX + quadro.width
+    }
+
+    function _primeiraNaTela() {
+        const linha = Math.max(0, quadro.indexAt(quadro.contentX + 1, quadro.contentY + 1))
+        return page._naTela(linha) || linha + 1 >= quadro.count ? linha : linha + 1
+    }
+
+    // 1 to 9: the n-th card on screen, left to right.
+    function _selecionarNaTela(numero) {
+        if (quadro.count === 0)
+            return
+        const linha = page._primeiraNaTela() + numero - 1
+        if (linha < quadro.count && page._naTela(linha))
+            selecao.selecionar(linha)
+    }
+
+    // Exactly what the card's button does, and only when the card shows that button.
+    function _moverEtapa(avancar) {
+        page._mostrarSelecao()
+        const cartao = selecao.linha >= 0 ? quadro.itemAtIndex(selecao.linha) : null
+        if (!cartao || !(avancar ? cartao.mostrarAvancar : cartao.mostrarVoltar))
+            return
+        cartao.alterarStatus(avancar ? cartao.pedido.proximoStatus : cartao.pedido.statusAnterior)
+    }
+
+    Shortcut {
+        sequences: ["Right", "Down"]
+        enabled: page.tecladoAtivo
+        onActivated: page._selecionar(() => selecao.proxima(page._primeiraNaTela()))
+    }
+    Shortcut {
+        sequences: ["Left", "Up"]
+        enabled: page.tecladoAtivo
+        onActivated: page._selecionar(() => selecao.anterior(page._primeiraNaTela()))
+    }
+    Shortcut {
+        sequence: "Home"
+        enabled: page.tecladoAtivo
+        onActivated: page._selecionar(() => selecao.primeira())
+    }
+    Shortcut {
+        sequence: "End"
+        enabled: page.tecladoAtivo
+        onActivated: page._selecionar(() => selecao.ultima())
+    }
+    // A key held down must not run an order through two steps.
+    Shortcut {
+        sequences: ["Return", "Enter", "Space"]
+        enabled: page.tecladoAtivo
+        autoRepeat: false
+        onActivated: page._moverEtapa(true)
+    }
+    Shortcut {
+        sequence: "Backspace"
+        enabled: page.tecladoAtivo
+        autoRepeat: false
+        onActivated: page._moverEtapa(false)
+    }
+    Repeater {
+        model: 9
+        Item {
+            id: tecla
+            required property int index
+            Shortcut {
+                sequence: String(tecla.index + 1)
+                enabled: page.tecladoAtivo
+                onActivated: page._selecionar(() => page._selecionarNaTela(tecla.index + 1))
+            }
         }
     }
 

@@ -18,6 +18,9 @@ Item {
     // (ItemPedidoStore, StatusPedidoEnum): applies an item's status after its details closed.
     property var itemStatusUpdateCallback: function () {}
 
+    // The board's keys work on this card: it wears a thick outline.
+    property bool selecionado: false
+
     readonly property alias cartao: cartao
     // The item list now shown (a new one for every order batch).
     readonly property ItensWidget itensWidget: itens.item
@@ -181,6 +184,20 @@ Item {
                     onAcionado: root.alterarStatus(root.pedido.proximoStatus)
                 }
             }
+        }
+
+        // Dark blue, thick and round-cornered: unlike every status colour of the header, and
+        // plain from across the kitchen. It scales with the card's pulse.
+        Rectangle {
+            objectName: "contornoSelecao"
+            anchors.fill: parent
+            anchors.margins: -4
+            visible: root.selecionado
+            z: 2
+            radius: 16
+            color: "transparent"
+            border.width: 8
+            border.color: "#0D3B9E"
         }
     }
 }

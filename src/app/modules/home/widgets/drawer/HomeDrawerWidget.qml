@@ -31,6 +31,28 @@ Rectangle {
         }
     }
 
+    // F1 opens the key map from any screen of the frame, Esc leaves it for the board: both as if
+    // the entry were tapped. A modal dialog blocks them.
+    function _entrada(rota) {
+        const itens = drawer.controller.itens
+        for (let i = 0; i < itens.length; ++i) {
+            if (itens[i].rota === rota)
+                return itens[i]
+        }
+        return null
+    }
+    readonly property HomeDrawerItem _atalhos: OpcoesQuadro.teclado ? _entrada("../atalhos/") : null
+    Shortcut {
+        sequence: "F1"
+        enabled: drawer._atalhos !== null && drawer.visible
+        onActivated: drawer.controller.escolherFromQml(drawer._atalhos)
+    }
+    Shortcut {
+        sequence: "Esc"
+        enabled: drawer._atalhos !== null && drawer._atalhos.selecionado && drawer.visible
+        onActivated: drawer.controller.escolherFromQml(drawer._entrada("../pedido/"))
+    }
+
     ListView {
         id: list
         objectName: "drawerContent"

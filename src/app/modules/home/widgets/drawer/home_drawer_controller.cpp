@@ -4,6 +4,7 @@
 #include "app/framework/router.h"
 #include "app/modules/home/home_controller.h"
 #include "app/shared/classes/aviso_de_falha.h"
+#include "app/shared/classes/opcoes_quadro.h"
 #include "app/shared/widgets/dialog_service.h"
 #include "utils/core/life_guard.h"
 
@@ -25,7 +26,13 @@ HomeDrawerController::HomeDrawerController(QObject *parent)
       m_navigate([](QString target) -> QCoro::Task<> {
           if (Router *router = Router::current())
               co_await router->navigate(std::move(target));
-      }) {}
+      }) {
+    // The key map is of no use while the board takes no keys.
+    if (OpcoesQuadro::instance()->teclado())
+        m_itens.append(new HomeDrawerItem(QStringLiteral("keyboard"),
+                                          QStringLiteral("Atalhos do teclado"),
+                                          QStringLiteral("../atalhos/"), false, this));
+}
 
 void HomeDrawerController::setHomeController(HomeController *controller) {
     if (m_homeController == controller)
