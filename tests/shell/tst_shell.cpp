@@ -5,6 +5,7 @@
 #include "app/modules/home/widgets/drawer/home_drawer_controller.h"
 #include "app/modules/splash/splash_controller.h"
 #include "app/modules/vinculacao/vinculacao_repository_local.h"
+#include "app/shared/classes/opcoes_quadro.h"
 #include "app/shared/classes/window_service.h"
 #include "app/shared/database/local/database_local.h"
 #include "app/shared/widgets/dialog_request.h"
@@ -19,6 +20,12 @@
 #include <QTest>
 
 namespace {
+// The board's recall option at 0 for one scope, then as the settings have it.
+struct RecordacaoDesligada {
+    RecordacaoDesligada() { OpcoesQuadro::instance()->setHorasRecordacao(0); }
+    ~RecordacaoDesligada() { OpcoesQuadro::instance()->recarregar(); }
+};
+
 // The pairing as the home screen reads it; a test decides what each read gives.
 class PairingReads : public IVinculacaoService {
 public:
@@ -124,7 +131,9 @@ private slots:
         QVERIFY(!life->usedAfterDestroyed);
     }
 
+    // With the recall list off (recall_hours=0) the drawer is as it always was.
     void drawerEntries() {
+        const RecordacaoDesligada desligada;
         HomeDrawerController drawer;
         QCOMPARE(drawer.itens().size(), 2);
         QCOMPARE(drawer.itens()[0]->title(), u"Pedidos"_qs);
@@ -163,6 +172,7 @@ private slots:
         QFETCH(bool, formChangedAfter);
         QFETCH(int, questions);
 
+        const RecordacaoDesligada desligada;
         AppController app;
         QSignalSpy snackBar(&app, &AppController::esconderSnackBar);
         HomeController home(std::make_shared<PairingReads>());
@@ -192,6 +202,7 @@ private slots:
 
     // A screen the drawer cannot open is reported, and the selection stays on the screen shown.
     void drawerChoiceThatFailsIsShown() {
+        const RecordacaoDesligada desligada;
         HomeDrawerController drawer;
         drawer.setNavigate([](QString target) -> QCoro::Task<> {
             throw AppException(u"Rota não encontrada: "_qs + target);
