@@ -1,4 +1,5 @@
 #include "app/app_controller.h"
+#include "app/modules/home/home_controller.h"
 #include "app/modules/home/widgets/drawer/home_drawer_controller.h"
 #include "app/modules/pedido/controllers/pedido_controller.h"
 #include "app/modules/pedido/submodules/pedidos_recordados/pedidos_recordados_controller.h"
@@ -53,23 +54,21 @@ class TstPedidosRecordadosPage : public QObject {
         return tile && tile->property("highlighted").toBool();
     }
 
-    // Presses the card's forward button until the order leaves the board; its title.
-    QString finalizar(int row) {
+    // Presses the card's forward button until the order leaves the board; `titulo` is its title.
+    void finalizar(int row, QString &titulo) {
         QQuickItem *quadro = board();
         PedidosFiltradosModel *model = cardsOf(quadro);
         const QPointer<PedidoStore> pedido = model->get(row);
-        const QString titulo = pedido->titulo();
+        titulo = pedido->titulo();
         while (pedido && !pedido->finalizado()) {
             const StatusPedidoEnum antes = pedido->status();
             QTRY_VERIFY_WITH_TIMEOUT(screenIdle(m_shell.window()), 10000);
             QQuickItem *avancar =
                 visibleItem(cardAt(quadro, rowOf(model, pedido)), u"botaoAvancar"_qs);
-            if (!avancar)
-                return {};
+            QVERIFY(avancar);
             m_shell.click(avancar);
             QTRY_VERIFY_WITH_TIMEOUT(!pedido || pedido->status() != antes, 10000);
         }
-        return titulo;
     }
 
     bool abrirDrawer() {
@@ -112,10 +111,13 @@ private slots:
         Router &router = m_shell.router();
         await(router.navigate(u"/home/"_qs));
         QTRY_VERIFY(board() && cardsOf(board())->count() == 5);
-        const QString primeiro = finalizar(0);
-        QVERIFY(!primeiro.isEmpty());
-        const QString segundo = finalizar(0);
-        QVERIFY(!segundo.isEmpty());
+        QString primeiro, segundo;
+        finalizar(0, primeiro);
+        if (QTest::currentTestFailed())
+            return;
+        finalizar(0, segundo);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(cardsOf(board())->count(), 3);
         const QPointer<QQuickItem> quadro = board();
 

@@ -119,9 +119,10 @@ QCoro::Task<> HomeDrawerController::escolher(HomeDrawerItem *item) {
         entry->setSelecionado(false);
     }
     chosen->setSelecionado(true);
-    const Falha falha =
-        co_await falhaDe(chosen->rota() == rotaRecordacao ? _abrirSobreQuadro(chosen->rota())
-                                                          : m_navigate(chosen->rota()));
+    // Named first: g++ 12 mishandles a conditional's temporary inside co_await.
+    QCoro::Task<> abertura = chosen->rota() == rotaRecordacao ? _abrirSobreQuadro(chosen->rota())
+                                                              : m_navigate(chosen->rota());
+    const Falha falha = co_await falhaDe(std::move(abertura));
     if (!falha)
         co_return;
     // The screen shown is still the one before: so is the selection.
