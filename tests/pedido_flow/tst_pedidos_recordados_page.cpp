@@ -89,8 +89,8 @@ private slots:
         QTest::addColumn<int>("horas");
         QTest::addColumn<QStringList>("entradas");
         QTest::newRow("on") << 12
-                            << QStringList{u"Pedidos"_qs, u"Pedidos finalizados"_qs,
-                                           u"Configurações"_qs};
+                            << QStringList{u"Pedidos"_qs, u"Configurações"_qs,
+                                           u"Pedidos finalizados"_qs};
         QTest::newRow("off") << 0 << QStringList{u"Pedidos"_qs, u"Configurações"_qs};
     }
     void drawerEntryFollowsTheOption() {

@@ -61,6 +61,7 @@ private slots:
     void init() { board = std::make_unique<Fixture>(); }
     void cleanup() {
         board.reset();
+        apagarAdiados();
         OpcoesQuadro::instance()->recarregar();
     }
 

@@ -51,6 +51,7 @@ private slots:
     void cleanup() {
         board.reset();
         recordacao.reset();
+        apagarAdiados();
         OpcoesQuadro::instance()->recarregar();
     }
 

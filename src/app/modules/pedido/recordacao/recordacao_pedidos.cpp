@@ -4,7 +4,6 @@
 #include "app/shared/classes/opcoes_quadro.h"
 #include "utils/core/clock.h"
 #include "utils/core/error_handler.h"
-#include "utils/core/life_guard.h"
 
 namespace {
 const QString contexto = QStringLiteral("Pedidos finalizados");
@@ -26,7 +25,6 @@ QDateTime RecordacaoPedidos::limite() {
 QCoro::Task<> RecordacaoPedidos::registrar(PedidoEntity pedido) {
     if (!ativa())
         co_return;
-    const LifeGuard vivo(this);
     // Held for the whole call: the home frame may close meanwhile.
     const std::shared_ptr<IPedidoRecordadoRepository> repositorio = m_repositorio;
     PedidoRecordadoEntity registro{BaseEntity::novo(), pedido.externalId, pedido.codigoPedido,
@@ -34,8 +32,6 @@ QCoro::Task<> RecordacaoPedidos::registrar(PedidoEntity pedido) {
     registro.base.setDataHoraCriado();
     try {
         co_await repositorio->registrar(registro, limite());
-        if (vivo)
-            emit alterada();
     } catch (...) {
         printError(contexto, std::current_exception());
     }
@@ -44,12 +40,9 @@ QCoro::Task<> RecordacaoPedidos::registrar(PedidoEntity pedido) {
 QCoro::Task<> RecordacaoPedidos::esquecer(QString externalId, QString codigoPedido) {
     if (!ativa())
         co_return;
-    const LifeGuard vivo(this);
     const std::shared_ptr<IPedidoRecordadoRepository> repositorio = m_repositorio;
     try {
         co_await repositorio->esquecer(externalId, codigoPedido);
-        if (vivo)
-            emit alterada();
     } catch (...) {
         printError(contexto, std::current_exception());
     }

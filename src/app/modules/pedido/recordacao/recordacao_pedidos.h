@@ -33,10 +33,6 @@ public:
     void setQuadro(PedidoController *quadro);
     PedidoController *quadro() const;
 
-signals:
-    // A record was written or dropped.
-    void alterada();
-
 private:
     std::shared_ptr<IPedidoRecordadoRepository> m_repositorio;
     QPointer<PedidoController> m_quadro;

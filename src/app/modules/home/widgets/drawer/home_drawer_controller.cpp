@@ -34,11 +34,12 @@ HomeDrawerController::HomeDrawerController(QObject *parent)
           if (Router *router = Router::current())
               co_await router->navigate(std::move(target));
       }) {
-    // The recall list, while finished orders are kept for it.
+    // The recall list, while finished orders are kept for it; last, so the others keep their
+    // places.
     if (OpcoesQuadro::instance()->horasRecordacao() > 0)
-        m_itens.insert(1, new HomeDrawerItem(QStringLiteral("history"),
-                                             QStringLiteral("Pedidos finalizados"), rotaRecordacao,
-                                             false, this));
+        m_itens.append(new HomeDrawerItem(QStringLiteral("history"),
+                                          QStringLiteral("Pedidos finalizados"), rotaRecordacao,
+                                          false, this));
     m_abrirSobreQuadro = [](QString target, std::function<void()> aoFechar) -> QCoro::Task<> {
         QPointer<Router> router = Router::current();
         if (!router)
