@@ -3,6 +3,7 @@
 #include "app/app_module.h"
 #include "app/framework/router.h"
 #include "app/guarded_application.h"
+#include "app/modules/pedido/recordacao/pedido_recordado_repository_local.h"
 #include "app/modules/vinculacao/vinculacao_coleta_dados.h"
 #include "app/modules/vinculacao/vinculacao_conclusao_handler.h"
 #include "app/modules/vinculacao/vinculacao_repository_local.h"
@@ -81,6 +82,10 @@ void AppStartup::loadFonts() {
     QGuiApplication::setFont(font);
 }
 
+QList<LocalTableSchema> AppStartup::tabelasLocais() {
+    return {VinculacaoRepositoryLocal::schema(), PedidoRecordadoRepositoryLocal::schema()};
+}
+
 int AppStartup::run(int argc, char *argv[]) {
     GuardedApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tavrik"));
@@ -94,7 +99,7 @@ int AppStartup::run(int argc, char *argv[]) {
 
     sqlite3_initialize();
     // Each module that keeps a table in the local file supplies its schema.
-    DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema()});
+    DatabaseLocal::setTables(AppStartup::tabelasLocais());
     // The only wait before the screens: the local database. Without it nothing can work, so the
     // program says why and ends instead of showing a window that can never leave its first screen.
     try {

@@ -1,3 +1,5 @@
+#include "app/app_startup.h"
+#include "app/modules/pedido/recordacao/pedido_recordado_repository_local.h"
 #include "app/modules/vinculacao/vinculacao_service.h"
 #include "local_database_fixture.h"
 
@@ -266,6 +268,41 @@ private slots:
         QCOMPARE(rows.size(), fileVersion > 0 ? 1 : 0);
         if (fileVersion > 0)
             QCOMPARE(rows[0].value("servidor_local"), QVariant(qint64(1)));
+    }
+
+    // A file of version 2, with a pairing in it, opened by the program as it is now: it gains
+    // the recall table, empty and usable, and keeps its pairing as it was.
+    void migratesVersion2FileKeepingItsData() {
+        VinculacaoService service;
+        const VinculacaoEntity stored = await(service.saveOrUpdate(umaVinculacao()));
+        QCOMPARE(await(DatabaseLocal().getDb())->userVersion(), 2);
+        DatabaseLocal::closeForTests();
+
+        DatabaseLocal::setTables(AppStartup::tabelasLocais());
+        QCOMPARE(DatabaseLocal::currentVersion(), 3);
+        printed->clear();
+        SqliteDatabase *db = await(DatabaseLocal().getDb());
+        QCOMPARE(db->userVersion(), 3);
+        QCOMPARE(printed->all(), QStringList{QStringLiteral("db version 3")});
+        QCOMPARE(await(service.getFirst()), std::optional(stored));
+        QCOMPARE(
+            db->select(QStringLiteral("SELECT count(*) AS n FROM pedido_recordado"))[0].value("n"),
+            QVariant(qint64(0)));
+
+        PedidoRecordadoRepositoryLocal recordados;
+        const PedidoRecordadoEntity registro{BaseEntity::novo(), QStringLiteral("7"),
+                                             QStringLiteral("A"), f->clock.now(),
+                                             PedidoEntity{.identificador = QStringLiteral("7"),
+                                                          .externalId = QStringLiteral("7"),
+                                                          .codigoPedido = QStringLiteral("A")}};
+        await(recordados.registrar(registro, f->clock.now().addDays(-1)));
+        QCOMPARE(await(recordados.listar(f->clock.now().addDays(-1))).size(), 1);
+
+        // Opened again, it is left as it is.
+        DatabaseLocal::closeForTests();
+        const QByteArray before = f->fileBytes();
+        await(DatabaseLocal().getDb());
+        QCOMPARE(f->fileBytes(), before);
     }
 
     // A file made without them would never get its tables: an upgrade only adds what changed.

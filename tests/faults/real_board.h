@@ -2,6 +2,7 @@
 
 #include "app/modules/pedido/controllers/pedido_controller.h"
 #include "app/modules/pedido/services/pedido_service.h"
+#include "app/shared/classes/opcoes_quadro.h"
 #include "app/shared/models/resultado_tarefa.h"
 #include "app/shared/utils/coleta_dados/coleta_dados_utils.h"
 #include "board_fixture.h"
@@ -87,6 +88,9 @@ public:
         std::function<std::shared_ptr<PedidoHub>(std::shared_ptr<IVinculacaoService>)>;
 
     RealBoard(VinculacaoEntity vinculacao, const CriarFonte &criarFonte) {
+        // These cases follow what the source does by itself, and what the cook's refresh does:
+        // the board's own retries would blur both (they have tests of their own).
+        OpcoesQuadro::instance()->setReconexaoAutomatica(false);
         ColetaDadosUtils::setEnvio([](ColetaDados::DadosEvento) {});
         vinculacoes->armazenada = std::move(vinculacao);
         const std::shared_ptr<PedidoHub> hub = criarFonte(vinculacoes);
@@ -103,6 +107,7 @@ public:
         controller.reset();
         Board::apagarAdiados();
         ColetaDadosUtils::setEnvio({});
+        OpcoesQuadro::instance()->recarregar();
     }
     RealBoard(const RealBoard &) = delete;
     RealBoard &operator=(const RealBoard &) = delete;

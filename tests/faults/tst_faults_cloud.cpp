@@ -269,6 +269,30 @@ private slots:
         QCOMPARE(m_board->status.join(u" | "_qs),
                  (QStringList{desconectado, conectando, conectado}).join(u" | "_qs));
     }
+
+    // The same refused first start with the board's own retries on: it counts down and, once
+    // negotiate answers again, connects without the cook's refresh and holds the service's
+    // orders, changes made meanwhile included.
+    void firstStartRefusedBoardRetries() {
+        m_server->setFailure(CloudTestServer::Endpoint::Negotiate, 503);
+        montar();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(m_board->statusTexto(), desconectado, 30000);
+        OpcoesQuadro::instance()->setReconexaoAutomatica(true);
+        QCOMPARE(m_board->controller->reconexao()->texto(), u"Reconectando em 5 s"_qs);
+        mudarNaNuvem();
+        if (QTest::currentTestFailed())
+            return;
+
+        m_server->clearFailure(CloudTestServer::Endpoint::Negotiate);
+        QVERIFY(aguardar(
+            *m_clock, [this] { return m_board->statusTexto() == conectado; }, milliseconds(6000),
+            milliseconds(500)));
+        QCOMPARE(negociacoes(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(quadro(), nuvem(), 30000);
+        QCOMPARE(m_board->controller->reconexao()->texto(), QString());
+    }
 };
 
 QTEST_GUILESS_MAIN(TstFaultsCloud)

@@ -1,3 +1,4 @@
+#include "app/app_startup.h"
 #include "app/modules/vinculacao/vinculacao_conclusao_handler.h"
 #include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "app/modules/vinculacao/vinculacao_service.h"
@@ -27,7 +28,8 @@ std::optional<VinculacaoEntity> vinculacaoEm(const QString &dir,
     } restaurar;
     QDir::setCurrent(dir);
     DatabaseLocal::closeForTests();
-    DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema()});
+    // The file as this version of the program leaves it, so its start changes nothing.
+    DatabaseLocal::setTables(AppStartup::tabelasLocais());
     VinculacaoService service;
     if (guardar)
         await(service.saveOrUpdate(*guardar));

@@ -1,3 +1,4 @@
+#include "app/app_startup.h"
 #include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "app/modules/vinculacao/vinculacao_service.h"
 #include "app/shared/database/local/database_local.h"
@@ -20,7 +21,8 @@ void parearComNuvem(const QString &dir, quint16 porta) {
     const QString anterior = QDir::currentPath();
     QDir::setCurrent(dir);
     DatabaseLocal::closeForTests();
-    DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema()});
+    // The file as this version of the program leaves it, so its start changes nothing.
+    DatabaseLocal::setTables(AppStartup::tabelasLocais());
     VinculacaoEntity v;
     v.base = BaseEntity::novo();
     v.nomeDispositivo = u"Cozinha"_qs;

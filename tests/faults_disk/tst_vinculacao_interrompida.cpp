@@ -1,3 +1,4 @@
+#include "app/app_startup.h"
 #include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "app/modules/vinculacao/vinculacao_route_guard.h"
 #include "app/modules/vinculacao/vinculacao_service.h"
@@ -52,7 +53,7 @@ Estado abrirComoNoInicio(const QString &dir) {
     } restaurar;
     QDir::setCurrent(dir);
     DatabaseLocal::closeForTests();
-    DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema()});
+    DatabaseLocal::setTables(AppStartup::tabelasLocais());
     SqliteDatabase *db = await(DatabaseLocal().getDb());
     Estado estado;
     estado.versao = db->userVersion();
@@ -128,7 +129,7 @@ QString primeiraRota(const QString &dir) {
         programa.waitForReadyRead(100);
         saida += QString::fromUtf8(programa.readAll());
         for (const QString &linha : saida.split(u'\n')) {
-            if (linha.startsWith(u"Rota: ") && saida.contains(u"db version 2")) {
+            if (linha.startsWith(u"Rota: ") && saida.contains(u"db version ")) {
                 programa.kill();
                 programa.waitForFinished();
                 return linha.mid(6).trimmed();
@@ -150,7 +151,7 @@ class TstVinculacaoInterrompida : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        // Every open says "db version 2"; warnings (a refused file) still show.
+        // Every open says "db version"; warnings (a refused file) still show.
         qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext &, const QString &m) {
             if (tipo != QtDebugMsg)
                 std::fprintf(stderr, "%s\n", qUtf8Printable(m));

@@ -20,6 +20,12 @@
 #include <QTest>
 
 namespace {
+// The board's recall option at 0 for one scope, then as the settings have it.
+struct RecordacaoDesligada {
+    RecordacaoDesligada() { OpcoesQuadro::instance()->setHorasRecordacao(0); }
+    ~RecordacaoDesligada() { OpcoesQuadro::instance()->recarregar(); }
+};
+
 // The pairing as the home screen reads it; a test decides what each read gives.
 class PairingReads : public IVinculacaoService {
 public:
@@ -125,7 +131,8 @@ private slots:
         QVERIFY(!life->usedAfterDestroyed);
     }
 
-    // The key map is listed only while the board takes keys.
+    // The key map is listed only while the board takes keys; with the recall list off
+    // (recall_hours=0) the rest of the drawer is as it always was.
     void drawerEntries_data() {
         QTest::addColumn<bool>("teclado");
         QTest::newRow("keyboard off") << false;
@@ -133,6 +140,7 @@ private slots:
     }
     void drawerEntries() {
         QFETCH(bool, teclado);
+        const RecordacaoDesligada desligada;
         OpcoesQuadro::instance()->setTeclado(teclado);
         HomeDrawerController drawer;
         OpcoesQuadro::instance()->recarregar();
@@ -179,6 +187,7 @@ private slots:
         QFETCH(bool, formChangedAfter);
         QFETCH(int, questions);
 
+        const RecordacaoDesligada desligada;
         AppController app;
         QSignalSpy snackBar(&app, &AppController::esconderSnackBar);
         HomeController home(std::make_shared<PairingReads>());
@@ -208,6 +217,7 @@ private slots:
 
     // A screen the drawer cannot open is reported, and the selection stays on the screen shown.
     void drawerChoiceThatFailsIsShown() {
+        const RecordacaoDesligada desligada;
         HomeDrawerController drawer;
         drawer.setNavigate([](QString target) -> QCoro::Task<> {
             throw AppException(u"Rota não encontrada: "_qs + target);

@@ -180,7 +180,7 @@ bool ShellWindow::start(QSize size) {
     AppStartup::loadFonts();
     QCoro::Qml::registerTypes();
     DatabaseLocal::closeForTests();
-    DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema()});
+    DatabaseLocal::setTables(AppStartup::tabelasLocais());
     m_router = std::make_unique<Router>(std::make_shared<ShellRoot>(m_pairing, m_windowService));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(u"qrc:/"_qs);

@@ -3,6 +3,7 @@
 // For tests that link the application: the simulated store's pairing stored in the local database
 // of the working directory, as the pairing screen would store it.
 
+#include "app/app_startup.h"
 #include "app/modules/vinculacao/vinculacao_conclusao_handler.h"
 #include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "app/modules/vinculacao/vinculacao_service.h"
@@ -19,7 +20,7 @@ inline void storePairing(const QString &dir, AplicativoEnum aplicativo,
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir);
     DatabaseLocal::closeForTests();
-    DatabaseLocal::setTables({VinculacaoRepositoryLocal::schema()});
+    DatabaseLocal::setTables(AppStartup::tabelasLocais());
     DadosAplicativo dados;
     dados.idVinculacaoAplicativo = QStringLiteral("7");
     dados.cpfCnpj = QStringLiteral("11222333000181");

@@ -7,7 +7,10 @@
 #include "app/modules/pedido/hubs/pedido_hub_quastel.h"
 #include "app/modules/pedido/hubs/pedido_hub_zelmo.h"
 #include "app/modules/pedido/pedido_module.h"
+#include "app/modules/pedido/recordacao/pedido_recordado_repository_local.h"
+#include "app/modules/pedido/recordacao/recordacao_pedidos.h"
 #include "app/modules/pedido/submodules/pedido_finalizado/pedido_finalizado_module.h"
+#include "app/modules/pedido/submodules/pedidos_recordados/pedidos_recordados_module.h"
 #include "app/shared/api/zelmo_cloud_api.h"
 #include "home_controller.h"
 
@@ -20,6 +23,11 @@ public:
         binds.factory<ZelmoCloudApi>(construct<ZelmoCloudApi, IVinculacaoService>);
         binds.factory<PedidoHubZelmo>(construct<PedidoHubZelmo, IVinculacaoService, ZelmoCloudApi>);
         binds.singleton<HomeController>(construct<HomeController, IVinculacaoService>);
+        // Shared by the board, which records, and the list opened over it.
+        binds.singleton<RecordacaoPedidos>([](Injector &) {
+            return std::make_shared<RecordacaoPedidos>(
+                std::make_shared<PedidoRecordadoRepositoryLocal>());
+        });
     }
     void routes(RouteBuilder &routes) override {
         const auto fade = RouteContext::Transition::Fade;
@@ -37,6 +45,10 @@ public:
                 inner
                     .child(QStringLiteral("/atalhos"),
                            PageRef::fromType(QStringLiteral("AtalhosTecladoPage")))
+                    .transition(fade, 200);
+                inner
+                    .module(QStringLiteral("/pedidos_recordados"),
+                            std::make_shared<PedidosRecordadosModule>())
                     .transition(fade, 200);
             });
         routes.module(QStringLiteral("/config_error"), std::make_shared<ConfiguracaoModule>());

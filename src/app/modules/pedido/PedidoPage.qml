@@ -134,6 +134,16 @@ Item {
                     color: page.controller ? page.controller.statusConexaoCor : "transparent"
                     text: page.controller ? page.controller.statusConexaoDescricao : ""
                 }
+                Text {
+                    objectName: "reconexao"
+                    Layout.leftMargin: 8
+                    visible: text !== ""
+                    text: page.controller && page.controller.reconexao ? page.controller.reconexao.texto : ""
+                    textFormat: Text.PlainText
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: AppTheme.bodyMediumSize
+                    color: AppTheme.surfaceVariantForeground
+                }
                 ToolButton {
                     objectName: "botaoAtualizar"
                     visible: page.controller !== null

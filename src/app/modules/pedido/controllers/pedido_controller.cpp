@@ -2,6 +2,7 @@
 
 #include "app/framework/injector.h"
 #include "app/framework/router.h"
+#include "app/modules/pedido/recordacao/recordacao_pedidos.h"
 #include "app/modules/pedido/stores/pedido_coleta_dados.h"
 #include "app/shared/sounds/aviso_sonoro/aviso_sonoro_controller.h"
 #include "utils/core/app_exception.h"
@@ -98,6 +99,18 @@ PedidoController::PedidoController(std::shared_ptr<IVinculacaoService> vinculaca
                 self->setStatusConexao(status);
         },
         [self] { return self ? self->statusConexao() : StatusConexaoEnum::desconectado; });
+
+    m_reconexao = new ReconexaoAutomatica(
+        [self] {
+            if (self)
+                fireAndForget(self->load(), QStringLiteral("Reconectar"));
+        },
+        this);
+    const auto acompanharReconexao = [this] {
+        m_reconexao->atualizar(m_statusConexao.value(), m_loading.value());
+    };
+    connect(this, &PedidoController::statusConexaoChanged, this, acompanharReconexao);
+    connect(this, &PedidoController::loadingChanged, this, acompanharReconexao);
 }
 
 PedidoController::~PedidoController() {
@@ -113,9 +126,30 @@ std::shared_ptr<PedidoController> PedidoController::create(Injector &injector) {
     } catch (const BindingNotFoundError &) {
         // Without a router of its own the board navigates through the current one.
     }
-    return std::make_shared<PedidoController>(
+    auto controller = std::make_shared<PedidoController>(
         injector.get<IVinculacaoService>(), injector.get<IPedidoService>(),
         injector.get<AvisoSonoroController>(), std::move(rotas));
+    try {
+        controller->setRecordacao(injector.get<RecordacaoPedidos>());
+    } catch (const BindingNotFoundError &) {
+        // Outside the home frame there is no recall list to feed.
+    }
+    return controller;
+}
+
+void PedidoController::setRecordacao(std::shared_ptr<RecordacaoPedidos> recordacao) {
+    m_recordacao = std::move(recordacao);
+    if (m_recordacao)
+        m_recordacao->setQuadro(this);
+}
+
+PedidoStore *PedidoController::pedidoPorChave(const QString &externalId,
+                                              const QString &codigoPedido) const {
+    for (PedidoStore *pedido : m_pedidos->as<PedidoStore>()) {
+        if (pedido->externalId() == externalId && pedido->codigoPedidoItem() == codigoPedido)
+            return pedido;
+    }
+    return nullptr;
 }
 
 void PedidoController::setLoading(bool loading) {
@@ -387,6 +421,8 @@ QCoro::Task<> PedidoController::alterarStatusProducao(PedidoStore *pedidoAlterad
         throw AppException(QStringLiteral("Este pedido foi removido do ponto de venda."));
     const QPointer<PedidoStore> pedido(pedidoAlterado);
     const Retencao retencao(pedidoAlterado);
+    const LifeGuard vivo(this);
+    const bool estavaFinalizado = pedidoAlterado->finalizado();
     std::exception_ptr falha;
     try {
         _setAlterandoEtapa(pedido, status);
@@ -428,6 +464,10 @@ QCoro::Task<> PedidoController::alterarStatusProducao(PedidoStore *pedidoAlterad
     }
     if (falha)
         std::rethrow_exception(falha);
+    if (vivo && pedido && pedido->finalizado() && status == StatusPedidoEnum::finalizado)
+        _recordarFinalizado(pedido);
+    else if (vivo && pedido && estavaFinalizado && !pedido->finalizado())
+        _esquecerFinalizado(pedido);
 }
 
 PedidoStore *PedidoController::_pedidoDoItem(ItemPedidoStore *item) const {
@@ -473,6 +513,13 @@ QCoro::Task<> PedidoController::alterarStatusItem(ItemPedidoStore *itemAlterado,
                 ColetaDadosUtils::finalizouItens(coletaDadosDe(grupo));
             else if (voltandoEtapa)
                 ColetaDadosUtils::voltouEtapaItens(coletaDadosDe(grupo));
+            // The order's last open line: the cook has finished the order.
+            if (status == StatusPedidoEnum::finalizado && pedido &&
+                std::all_of(pedido->itens().cbegin(), pedido->itens().cend(),
+                            [&grupo](ItemPedidoStore *i) {
+                                return prontoOuDeletado(i) || grupo.contains(i);
+                            }))
+                _recordarFinalizado(pedido, grupo);
         }
     } catch (...) {
         falha = std::current_exception();
@@ -514,6 +561,9 @@ void PedidoController::dispose() {
     if (m_disposed)
         return;
     m_disposed = true;
+    m_reconexao->parar();
+    if (m_recordacao && m_recordacao->quadro() == this)
+        m_recordacao->setQuadro(nullptr);
     fireAndForget(disporServico(m_pedidoService), QStringLiteral("Liberar fonte de pedidos"));
     for (PedidoStore *pedido : m_pedidos->as<PedidoStore>())
         pedido->dispose();
@@ -557,4 +607,26 @@ void PedidoController::_contarPedidos() {
     m_quantidadeAguardando = aguardando;
     m_quantidadeEmAndamento = emAndamento;
     m_quantidadeFinalizado = finalizado;
+}
+
+void PedidoController::_recordarFinalizado(PedidoStore *pedido,
+                                           const QList<ItemPedidoStore *> &finalizando) {
+    if (!m_recordacao)
+        return;
+    // As it is now, with the lines just written finished too.
+    PedidoEntity foto = pedido->registro();
+    foto.itens.clear();
+    for (const ItemPedidoStore *item : pedido->itens()) {
+        ItemPedidoEntity linha = item->toEntity();
+        if (finalizando.contains(item))
+            linha.status = StatusPedidoEnum::finalizado;
+        foto.itens.append(linha);
+    }
+    fireAndForget(m_recordacao->registrar(foto), QStringLiteral("Pedidos finalizados"));
+}
+
+void PedidoController::_esquecerFinalizado(PedidoStore *pedido) {
+    if (m_recordacao)
+        fireAndForget(m_recordacao->esquecer(pedido->externalId(), pedido->codigoPedidoItem()),
+                      QStringLiteral("Pedidos finalizados"));
 }

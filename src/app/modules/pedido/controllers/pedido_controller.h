@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/modules/pedido/controllers/reconexao_automatica.h"
 #include "app/modules/pedido/enums/status_pedido_enum.h"
 #include "app/modules/pedido/models/pedidos_filtrados_model.h"
 #include "app/modules/pedido/models/visao_do_dia_model.h"
@@ -27,6 +28,7 @@
 
 class AvisoSonoroController;
 class Injector;
+class RecordacaoPedidos;
 
 // The order board: every order the station holds, kept current from the order source, and every
 // status change made on the board. The page obtains it from PedidoModule (a new one per page),
@@ -69,6 +71,8 @@ class PedidoController : public QObject {
                    quantidadeEmAndamentoChanged BINDABLE bindableQuantidadeEmAndamento)
     Q_PROPERTY(int quantidadeFinalizado READ quantidadeFinalizado NOTIFY quantidadeFinalizadoChanged
                    BINDABLE bindableQuantidadeFinalizado)
+    // The countdown to the next automatic attempt while disconnected (its `texto` for the title).
+    Q_PROPERTY(ReconexaoAutomatica *reconexao READ reconexao CONSTANT)
 
 public:
     // Navigation: the Router's navigate and push by default.
@@ -105,6 +109,12 @@ public:
     QBindable<int> bindableQuantidadeEmAndamento() { return &m_quantidadeEmAndamento; }
     int quantidadeFinalizado() const { return m_quantidadeFinalizado; }
     QBindable<int> bindableQuantidadeFinalizado() { return &m_quantidadeFinalizado; }
+
+    ReconexaoAutomatica *reconexao() const { return m_reconexao; }
+    // Where the orders this board finishes are recorded for recall; without it nothing is.
+    void setRecordacao(std::shared_ptr<RecordacaoPedidos> recordacao);
+    // The board's store of an order, if it holds it.
+    PedidoStore *pedidoPorChave(const QString &externalId, const QString &codigoPedido) const;
 
     Q_INVOKABLE void setLoading(bool loading);
     void setStatusConexao(StatusConexaoEnum::Value status);
@@ -163,6 +173,9 @@ private:
     void _remover(int row);
     void _descartar(PedidoStore *pedido);
     void _contarPedidos();
+    // The recall list follows the order's moves to and from finished.
+    void _recordarFinalizado(PedidoStore *pedido, const QList<ItemPedidoStore *> &finalizando = {});
+    void _esquecerFinalizado(PedidoStore *pedido);
 
     std::shared_ptr<IVinculacaoService> m_vinculacaoService;
     std::shared_ptr<IPedidoService> m_pedidoService;
@@ -174,6 +187,8 @@ private:
     PedidosFiltradosModel *m_pedidosFiltrados;
     VisaoDoDiaModel *m_visaoDoDia;
     bool m_disposed = false;
+    ReconexaoAutomatica *m_reconexao;
+    std::shared_ptr<RecordacaoPedidos> m_recordacao;
 
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(PedidoController, bool, m_loading, false,
                                          &PedidoController::loadingChanged)

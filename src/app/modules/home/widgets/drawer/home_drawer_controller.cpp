@@ -6,7 +6,14 @@
 #include "app/shared/classes/aviso_de_falha.h"
 #include "app/shared/classes/opcoes_quadro.h"
 #include "app/shared/widgets/dialog_service.h"
+#include "utils/core/app_exception.h"
+#include "utils/core/error_handler.h"
 #include "utils/core/life_guard.h"
+
+namespace {
+const QString rotaQuadro = QStringLiteral("../pedido/");
+const QString rotaRecordacao = QStringLiteral("../pedidos_recordados/");
+} // namespace
 
 HomeDrawerItem::HomeDrawerItem(QString icon, QString title, QString rota, bool selecionado,
                                QObject *parent)
@@ -32,6 +39,54 @@ HomeDrawerController::HomeDrawerController(QObject *parent)
         m_itens.append(new HomeDrawerItem(QStringLiteral("keyboard"),
                                           QStringLiteral("Atalhos do teclado"),
                                           QStringLiteral("../atalhos/"), false, this));
+    // The recall list, while finished orders are kept for it; last, so the others keep their
+    // places.
+    if (OpcoesQuadro::instance()->horasRecordacao() > 0)
+        m_itens.append(new HomeDrawerItem(QStringLiteral("history"),
+                                          QStringLiteral("Pedidos finalizados"), rotaRecordacao,
+                                          false, this));
+    m_abrirSobreQuadro = [](QString target, std::function<void()> aoFechar) -> QCoro::Task<> {
+        QPointer<Router> router = Router::current();
+        if (!router)
+            throw AppException(QStringLiteral("Navegação indisponível."));
+        if (router->resolve(rotaQuadro) != router->path())
+            co_await router->navigate(rotaQuadro);
+        if (!router)
+            co_return;
+        fireAndForget(
+            [](QCoro::Task<QVariant> aberta, std::function<void()> aoFechar) -> QCoro::Task<> {
+                co_await std::move(aberta);
+                aoFechar();
+            }(router->push(std::move(target)), std::move(aoFechar)),
+            QStringLiteral("Pedidos finalizados"));
+    };
+}
+
+// The recall list stands over the board, so an order it reopens can be the board's own store
+// and moving it back lands on that board. Once the list has gone, the board is the screen again.
+QCoro::Task<> HomeDrawerController::_abrirSobreQuadro(QString rota) {
+    const QPointer<HomeDrawerController> self(this);
+    std::function<void()> aoFechar = [self] {
+        if (self)
+            self->_voltarAoQuadro();
+    };
+    const AbrirSobreQuadro abrir = m_abrirSobreQuadro;
+    co_await abrir(std::move(rota), std::move(aoFechar));
+}
+
+void HomeDrawerController::_voltarAoQuadro() {
+    HomeDrawerItem *recordacao = nullptr;
+    HomeDrawerItem *quadro = nullptr;
+    for (HomeDrawerItem *entry : std::as_const(m_itens)) {
+        if (entry->rota() == rotaRecordacao)
+            recordacao = entry;
+        else if (entry->rota() == rotaQuadro)
+            quadro = entry;
+    }
+    if (!recordacao || !quadro || !recordacao->selecionado())
+        return;
+    recordacao->setSelecionado(false);
+    quadro->setSelecionado(true);
 }
 
 void HomeDrawerController::setHomeController(HomeController *controller) {
@@ -70,7 +125,10 @@ QCoro::Task<> HomeDrawerController::escolher(HomeDrawerItem *item) {
         entry->setSelecionado(false);
     }
     chosen->setSelecionado(true);
-    const Falha falha = co_await falhaDe(m_navigate(chosen->rota()));
+    // Named first: g++ 12 mishandles a conditional's temporary inside co_await.
+    QCoro::Task<> abertura = chosen->rota() == rotaRecordacao ? _abrirSobreQuadro(chosen->rota())
+                                                              : m_navigate(chosen->rota());
+    const Falha falha = co_await falhaDe(std::move(abertura));
     if (!falha)
         co_return;
     // The screen shown is still the one before: so is the selection.

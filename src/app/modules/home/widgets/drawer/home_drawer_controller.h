@@ -35,6 +35,10 @@ public:
     void setAppController(AppController *controller);
     // Tests replace the router's navigate.
     void setNavigate(Navigate navigate) { m_navigate = std::move(navigate); }
+    // Shows the board, then pushes `rota` over it, and calls aoFechar once that screen has gone.
+    using AbrirSobreQuadro =
+        std::function<QCoro::Task<>(QString rota, std::function<void()> aoFechar)>;
+    void setAbrirSobreQuadro(AbrirSobreQuadro abrir) { m_abrirSobreQuadro = std::move(abrir); }
 
     // Never fails: a screen that cannot be opened is reported in the error dialog and the
     // selection stays on the screen shown.
@@ -46,8 +50,12 @@ signals:
     void appControllerChanged();
 
 private:
+    QCoro::Task<> _abrirSobreQuadro(QString rota);
+    void _voltarAoQuadro();
+
     QList<HomeDrawerItem *> m_itens;
     QPointer<HomeController> m_homeController;
     QPointer<AppController> m_appController;
     Navigate m_navigate;
+    AbrirSobreQuadro m_abrirSobreQuadro;
 };

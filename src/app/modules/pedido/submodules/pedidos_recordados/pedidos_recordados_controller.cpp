@@ -1,0 +1,138 @@
+#include "pedidos_recordados_controller.h"
+
+#include "app/framework/injector.h"
+#include "app/framework/router.h"
+#include "app/modules/pedido/controllers/pedido_controller.h"
+#include "app/modules/pedido/recordacao/recordacao_pedidos.h"
+#include "app/shared/models/resultado_tarefa.h"
+#include "utils/core/app_exception.h"
+#include "utils/core/clock.h"
+#include "utils/core/error_handler.h"
+#include "utils/core/life_guard.h"
+#include "utils/core/property_update_group.h"
+
+#include <QQmlEngine>
+
+PedidoRecordadoItem::PedidoRecordadoItem(const PedidoRecordadoEntity &registro, QObject *parent)
+    : QObject(parent), m_registro(registro),
+      // Its own: a screen may still hold it after the list has gone (see ~PedidoRecordadoItem).
+      m_pedido(PedidoStoreFactory::fromEntity(registro.pedido)),
+      m_finalizadoEm(textoFinalizado(registro.dataHoraFinalizado, Clock::instance()->now())) {
+    QQmlEngine::setObjectOwnership(m_pedido, QQmlEngine::CppOwnership);
+}
+
+PedidoRecordadoItem::~PedidoRecordadoItem() {
+    if (m_pedido)
+        m_pedido->descartar();
+}
+
+QString PedidoRecordadoItem::textoFinalizado(const QDateTime &finalizado, const QDateTime &agora) {
+    const QDateTime local = finalizado.toLocalTime();
+    const QString hora = local.toString(QStringLiteral("HH:mm"));
+    if (local.date() == agora.toLocalTime().date())
+        return QStringLiteral("Finalizado às %1").arg(hora);
+    return QStringLiteral("Finalizado em %1 às %2")
+        .arg(local.toString(QStringLiteral("dd/MM")), hora);
+}
+
+PedidosRecordadosController::PedidosRecordadosController(
+    std::shared_ptr<RecordacaoPedidos> recordacao, Empurrar empurrar, QObject *parent)
+    : QObject(parent), m_recordacao(std::move(recordacao)), m_empurrar(std::move(empurrar)),
+      m_pedidos(new ObjectListModel(this)) {
+    if (!m_empurrar)
+        m_empurrar = [](QString path, QVariantMap argumentos) -> QCoro::Task<QVariant> {
+            Router *router = Router::current();
+            if (!router)
+                throw AppException(QStringLiteral("Navegação indisponível."));
+            return router->push(std::move(path), std::move(argumentos));
+        };
+}
+
+PedidosRecordadosController::~PedidosRecordadosController() {
+    qDeleteAll(m_pedidos->clear());
+}
+
+std::shared_ptr<PedidosRecordadosController>
+PedidosRecordadosController::create(Injector &injector) {
+    return std::make_shared<PedidosRecordadosController>(injector.get<RecordacaoPedidos>());
+}
+
+QCoro::Task<> PedidosRecordadosController::load() {
+    const LifeGuard vivo(this);
+    const std::shared_ptr<RecordacaoPedidos> recordacao = m_recordacao;
+    {
+        const PropertyUpdateGroup acao;
+        m_loading = true;
+    }
+    QList<QObject *> novos;
+    QString erro;
+    try {
+        const QList<PedidoRecordadoEntity> registros = co_await recordacao->listar();
+        if (!vivo)
+            co_return;
+        for (const PedidoRecordadoEntity &registro : registros)
+            novos.append(new PedidoRecordadoItem(registro, this));
+    } catch (...) {
+        printError(QStringLiteral("Pedidos finalizados"), std::current_exception());
+        erro = errorText(std::current_exception());
+    }
+    if (!vivo)
+        co_return;
+    qDeleteAll(m_pedidos->reset(novos));
+    const PropertyUpdateGroup acao;
+    m_error = erro;
+    m_loading = false;
+}
+
+QCoro::Task<> PedidosRecordadosController::alterarStatusProducao(PedidoStore *pedido,
+                                                                 StatusPedidoEnum status) {
+    PedidoController *quadro = m_recordacao ? m_recordacao->quadro() : nullptr;
+    if (!quadro)
+        throw AppException(QStringLiteral("O quadro de pedidos não está aberto."));
+    co_await quadro->alterarStatusProducao(pedido, status);
+}
+
+PedidoStore *PedidosRecordadosController::pedidoParaAbrir(PedidoRecordadoItem *item) const {
+    if (!item)
+        return nullptr;
+    PedidoController *quadro = m_recordacao ? m_recordacao->quadro() : nullptr;
+    PedidoStore *doQuadro =
+        quadro ? quadro->pedidoPorChave(item->registro().externalId, item->registro().codigoPedido)
+               : nullptr;
+    return doQuadro ? doQuadro : item->pedido();
+}
+
+QCoro::QmlTask PedidosRecordadosController::loadFromQml() {
+    return comoResultado(load());
+}
+
+QCoro::QmlTask PedidosRecordadosController::alterarStatusProducaoFromQml(PedidoStore *pedido,
+                                                                         StatusPedidoEnum status) {
+    return comoResultado(alterarStatusProducao(pedido, status));
+}
+
+void PedidosRecordadosController::abrir(PedidoRecordadoItem *item,
+                                        const QJSValue &statusChangeCallback) {
+    PedidoStore *pedido = pedidoParaAbrir(item);
+    if (!pedido)
+        return;
+    // Held until the screen's own holder has it.
+    pedido->reter();
+    QCoro::Task<QVariant> aberta = m_empurrar(
+        QStringLiteral("../pedido_finalizado/"),
+        {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
+         {QStringLiteral("statusChangeCallback"), QVariant::fromValue(statusChangeCallback)}});
+    fireAndForget(
+        [](QCoro::Task<QVariant> aberta, QPointer<PedidoStore> pedido) -> QCoro::Task<> {
+            try {
+                co_await std::move(aberta);
+            } catch (...) {
+                if (pedido)
+                    pedido->liberar();
+                throw;
+            }
+            if (pedido)
+                pedido->liberar();
+        }(std::move(aberta), QPointer<PedidoStore>(pedido)),
+        QStringLiteral("Pedidos finalizados"));
+}
