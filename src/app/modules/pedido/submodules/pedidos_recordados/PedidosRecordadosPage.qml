@@ -100,7 +100,7 @@ Rectangle {
             anchors.topMargin: 8
             anchors.bottomMargin: 16
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(parent.width - 32, 720)
+            width: Math.min(parent.width - 32, 960)
             spacing: 8
             clip: true
             boundsBehavior: Flickable.StopAtBounds
@@ -117,7 +117,7 @@ Rectangle {
 
                 objectName: "pedidoRecordado_" + index
                 width: lista.width
-                height: 72
+                height: 92
                 padding: 0
                 onClicked: page.abrir(modelData)
 
@@ -131,9 +131,9 @@ Rectangle {
 
                     Rectangle {
                         Layout.leftMargin: 12
-                        implicitWidth: 44
-                        implicitHeight: 44
-                        radius: 22
+                        implicitWidth: 56
+                        implicitHeight: 56
+                        radius: 28
                         color: StatusPedidoEnum.finalizado.cor
 
                         Icon {
@@ -162,7 +162,7 @@ Rectangle {
                             maximumLineCount: 1
                             elide: Text.ElideRight
                             font.family: AppTheme.fontFamily
-                            font.pixelSize: 16
+                            font.pixelSize: AppTheme.titleLargeSize
                             font.weight: Font.Medium
                             color: AppTheme.surfaceForeground
                         }
@@ -175,7 +175,7 @@ Rectangle {
                             maximumLineCount: 1
                             elide: Text.ElideRight
                             font.family: AppTheme.fontFamily
-                            font.pixelSize: AppTheme.bodyMediumSize
+                            font.pixelSize: AppTheme.bodyLargeSize
                             color: AppTheme.surfaceVariantForeground
                         }
                     }
@@ -185,7 +185,8 @@ Rectangle {
                         text: linha.modelData.finalizadoEm
                         textFormat: Text.PlainText
                         font.family: AppTheme.fontFamily
-                        font.pixelSize: AppTheme.bodyMediumSize
+                        font.pixelSize: 18
+                        font.weight: Font.Medium
                         color: StatusPedidoEnum.finalizado.cor
                     }
 
