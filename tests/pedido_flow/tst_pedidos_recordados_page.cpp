@@ -97,6 +97,8 @@ private slots:
         QFETCH(int, horas);
         QFETCH(QStringList, entradas);
         OpcoesQuadro::instance()->setHorasRecordacao(horas);
+        // The key map's entry has its own test.
+        OpcoesQuadro::instance()->setTeclado(false);
         HomeDrawerController drawer;
         QStringList titulos;
         for (const HomeDrawerItem *item : drawer.itens())
