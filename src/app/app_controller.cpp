@@ -1,4 +1,5 @@
 #include "app_controller.h"
+#include "utils/core/binding_reserve.h"
 
 #include "utils/core/property_update_group.h"
 
@@ -10,6 +11,7 @@ AppController *g_instance = nullptr;
 
 AppController::AppController(QObject *parent) : QObject(parent) {
     g_instance = this;
+    reserveBindings(this);
 }
 
 AppController::~AppController() {

@@ -1,8 +1,11 @@
 #include "app/app_controller.h"
+#include "app/modules/home/home_controller.h"
+#include "app/modules/home/widgets/drawer/home_drawer_controller.h"
 #include "app/shared/classes/shortcut_manager_custom.h"
 #include "app/shared/classes/window_service.h"
 #include "app/shared/enums/status_conexao_enum.h"
 #include "utils/core/app_exception.h"
+#include "utils/core/binding_reserve.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -18,6 +21,14 @@ struct RecordingWindow : WindowService {
 class TstAppState : public QObject {
     Q_OBJECT
 private slots:
+    void reservesItsBindings() {
+        AppController app;
+        QVERIFY(bindingsReserved(&app));
+        HomeDrawerController drawer;
+        for (HomeDrawerItem *item : drawer.itens())
+            QVERIFY(bindingsReserved(item));
+    }
+
     void drawerStates() {
         AppController app;
         QCOMPARE(app.drawerOpened(), false);

@@ -9,6 +9,7 @@
 #include "shell_fixture.h"
 #include "test_utils.h"
 #include "utils/core/app_exception.h"
+#include "utils/core/binding_reserve.h"
 
 #include "../vinculacao/vinculacao_fixture.h"
 
@@ -158,6 +159,12 @@ private slots:
         await(m_controller->testarConexaoComAviso());
         QCOMPARE(dialogs.shown, QStringList{message});
         QCOMPARE(m_controller->testandoConexao(), false);
+    }
+
+    void controllersReserveTheirBindings() {
+        HomeController home(m_service);
+        QVERIFY(bindingsReserved(&home));
+        QVERIFY(bindingsReserved(m_controller.get()));
     }
 
     void saveClearsTheMarkAndStores() {

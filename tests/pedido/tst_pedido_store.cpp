@@ -1,6 +1,8 @@
 #include "pedido_fixtures.h"
+#include "utils/core/binding_reserve.h"
 
 #include "app/modules/pedido/stores/pedido_store.h"
+#include "app/shared/classes/opcoes_quadro.h"
 #include "fake_clock.h"
 #include "utils/core/property_update_group.h"
 
@@ -407,6 +409,30 @@ private slots:
         }
         QCOMPARE(linhas(*store), QStringList{"3x X-Bacon [emAndamento]"});
         QCOMPARE(inserted.size() + removed.size(), 0);
+    }
+
+    // Every store of an order, down to a flavour's add-ons, can take part in a grouped write.
+    void storesReserveTheirBindings() {
+        ItemPedidoEntity pizza = misto("Pizza", "m", {"Calabresa", "Atum"});
+        pizza.sabores[0].complementos.append(
+            ComplementoItemEntity{.descricao = u"Borda"_qs, .idItemPedido = u"m"_qs});
+        ItemPedidoEntity bacon = comComplementos(item("X-Bacon", "a"), {"Ovo"});
+        bacon.imagem = ItemPedidoImagemEntity{.urlImagem = "https://exemplo.com.br/bacon.png"};
+        const auto store = criar(pedido({bacon, pizza}));
+        QList<QObject *> objetos{store.get(), OpcoesQuadro::instance(),
+                                 store->itens()[0]->imagem()};
+        for (ItemPedidoStore *item : store->itens() + store->itensAguardando()) {
+            objetos << item;
+            for (ComplementoItemStore *complemento : item->complementos())
+                objetos << complemento;
+            for (SaborItemStore *sabor : item->sabores()) {
+                objetos << sabor;
+                for (ComplementoItemStore *complemento : sabor->complementos())
+                    objetos << complemento;
+            }
+        }
+        for (QObject *objeto : std::as_const(objetos))
+            QVERIFY2(objeto && bindingsReserved(objeto), objeto->metaObject()->className());
     }
 
     void desagrupar() {

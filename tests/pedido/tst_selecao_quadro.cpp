@@ -1,4 +1,5 @@
 #include "pedido_fixtures.h"
+#include "utils/core/binding_reserve.h"
 
 #include "app/modules/pedido/models/pedidos_filtrados_model.h"
 #include "app/modules/pedido/models/selecao_quadro.h"
@@ -55,6 +56,11 @@ class TestSelecaoQuadro : public QObject {
     };
 
 private slots:
+    void reservaSeusVinculos() {
+        SelecaoQuadro selecao;
+        QVERIFY(bindingsReserved(&selecao));
+    }
+
     void teclasMovemASelecao_data() {
         QTest::addColumn<int>("cartoes");
         QTest::addColumn<int>("antes");

@@ -1,5 +1,6 @@
 #include "app/modules/pedido/stores/pedido_em_tela.h"
 #include "board_fixture.h"
+#include "utils/core/binding_reserve.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -296,6 +297,17 @@ private slots:
         tela.reset();
         apagarAdiados();
         QVERIFY(segundo.isNull());
+    }
+
+    // What the board's actions write can take part in a grouped write.
+    void boardReservesItsBindings() {
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs}));
+        PedidoController *controller = board.controller.get();
+        for (QObject *objeto : std::initializer_list<QObject *>{controller, controller->reconexao(),
+                                                                controller->vinculacao(),
+                                                                controller->vinculacao()->base()})
+            QVERIFY2(bindingsReserved(objeto), objeto->metaObject()->className());
     }
 
     void connectionStatusIsTheBoards() {

@@ -3,6 +3,7 @@
 #include "app/shared/classes/opcoes_quadro.h"
 #include "board_fixture.h"
 #include "recordacao_fakes.h"
+#include "utils/core/binding_reserve.h"
 
 #include <QJSEngine>
 #include <QRegularExpression>
@@ -155,6 +156,7 @@ private slots:
                 abertas.append({path, argumentos});
                 co_return QVariant();
             });
+        QVERIFY(bindingsReserved(&lista));
         await(lista.load());
         QCOMPARE(lista.error(), QString());
         QCOMPARE(lista.pedidos()->count(), 2);

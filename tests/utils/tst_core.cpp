@@ -2,7 +2,9 @@
 #include "test_utils.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/app_settings.h"
+#include "utils/core/binding_reserve.h"
 #include "utils/core/error_handler.h"
+#include "utils/core/property_update_group.h"
 #include "utils/core/uuid_utils.h"
 
 #include <QRegularExpression>
@@ -10,6 +12,41 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <vector>
+
+// Four bindable properties: observing all of them fills the first binding table.
+class Quatro : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int a READ a NOTIFY mudou BINDABLE bindableA)
+    Q_PROPERTY(int b READ b NOTIFY mudou BINDABLE bindableB)
+    Q_PROPERTY(int c READ c NOTIFY mudou BINDABLE bindableC)
+    Q_PROPERTY(int d READ d NOTIFY mudou BINDABLE bindableD)
+public:
+    int a() const { return m_a; }
+    int b() const { return m_b; }
+    int c() const { return m_c; }
+    int d() const { return m_d; }
+    QBindable<int> bindableA() { return &m_a; }
+    QBindable<int> bindableB() { return &m_b; }
+    QBindable<int> bindableC() { return &m_c; }
+    QBindable<int> bindableD() { return &m_d; }
+
+    std::vector<QPropertyNotifier> observarTodas() {
+        std::vector<QPropertyNotifier> notificadores;
+        for (QBindable<int> bindable : {bindableA(), bindableB(), bindableC(), bindableD()})
+            notificadores.push_back(bindable.addNotifier([] {}));
+        return notificadores;
+    }
+
+signals:
+    void mudou();
+
+public:
+    Q_OBJECT_BINDABLE_PROPERTY(Quatro, int, m_a, &Quatro::mudou)
+    Q_OBJECT_BINDABLE_PROPERTY(Quatro, int, m_b, &Quatro::mudou)
+    Q_OBJECT_BINDABLE_PROPERTY(Quatro, int, m_c, &Quatro::mudou)
+    Q_OBJECT_BINDABLE_PROPERTY(Quatro, int, m_d, &Quatro::mudou)
+};
 
 class TstCore : public QObject {
     Q_OBJECT
@@ -207,6 +244,33 @@ private slots:
     }
 
     // A number or switch that cannot be read keeps its default instead of turning a feature off.
+    // Observers that come after construction, as a screen's bindings do, never move a reserved
+    // object's binding table, so a group that writes to it and then reads it stays sound.
+    void reservedBindingsStayPut() {
+        Quatro cheio;
+        const auto observadores = cheio.observarTodas();
+        QVERIFY(!bindingsReserved(&cheio));
+
+        Quatro quatro;
+        reserveBindings(&quatro);
+        QVERIFY(bindingsReserved(&quatro));
+        const auto *lugar = quatro.bindingStorage()->bindingData(&quatro.m_a);
+        QProperty<int> dobro;
+        dobro.setBinding([&] { return quatro.m_a * 2; });
+        const auto depois = quatro.observarTodas();
+        {
+            const PropertyUpdateGroup acao;
+            quatro.m_a = 1;
+            QProperty<int> leitura;
+            leitura.setBinding([&] { return quatro.m_d.value(); });
+        }
+        QCOMPARE(quatro.bindingStorage()->bindingData(&quatro.m_a), lugar);
+        QCOMPARE(dobro.value(), 2);
+        quatro.m_a = 5;
+        QCOMPARE(dobro.value(), 10);
+        QVERIFY(bindingsReserved(&quatro));
+    }
+
     void boardOptions_data() {
         QTest::addColumn<QByteArray>("minutos");
         QTest::addColumn<QByteArray>("chave");

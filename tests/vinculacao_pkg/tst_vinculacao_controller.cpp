@@ -2,6 +2,7 @@
 #include "pairing_fixture.h"
 #include "pairing_service_fixture.h"
 #include "test_utils.h"
+#include "utils/core/binding_reserve.h"
 #include "utils/core/error_handler.h"
 #include "vinculacao_pkg/api/api_vinculacao.h"
 #include "vinculacao_pkg/controllers/vinculacao_controller.h"
@@ -136,6 +137,11 @@ private slots:
             QCOMPARE(controller.cpfCnpj(), QString());
             QCOMPARE(controller.etapa(), 1);
         }
+    }
+
+    void reservesItsBindings() {
+        VinculacaoController controller(std::make_shared<FakeApi>());
+        QVERIFY(bindingsReserved(&controller));
     }
 
     void validSubmissionClearsThePreviousMessage() {

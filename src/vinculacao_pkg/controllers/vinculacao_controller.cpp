@@ -1,4 +1,5 @@
 #include "vinculacao_controller.h"
+#include "utils/core/binding_reserve.h"
 
 #include "utils/core/app_exception.h"
 #include "utils/core/clock.h"
@@ -16,6 +17,7 @@ VinculacaoController::VinculacaoController(std::shared_ptr<IApiVinculacao> api, 
     : QObject(parent), m_api(api ? std::move(api) : std::make_shared<ApiVinculacao>()) {
     // Before the first code the bar lasts the minimum and a renewal follows if none came.
     m_dataExpiracao = Clock::instance()->now();
+    reserveBindings(this);
 }
 
 VinculacaoController::~VinculacaoController() {

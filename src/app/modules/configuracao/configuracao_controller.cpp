@@ -1,4 +1,5 @@
 #include "configuracao_controller.h"
+#include "utils/core/binding_reserve.h"
 
 #include "app/framework/router.h"
 #include "app/modules/home/home_controller.h"
@@ -38,7 +39,9 @@ ConfiguracaoController::ConfiguracaoController(
           if (Router *router = Router::current())
               co_await router->navigate(std::move(target));
       }),
-      m_vinculacao(VinculacaoStoreFactory::novo(this)) {}
+      m_vinculacao(VinculacaoStoreFactory::novo(this)) {
+    reserveBindings(this);
+}
 
 ConfiguracaoController::~ConfiguracaoController() {
     qDebug().noquote() << "Dispose ConfiguracaoController";

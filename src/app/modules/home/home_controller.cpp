@@ -1,4 +1,5 @@
 #include "home_controller.h"
+#include "utils/core/binding_reserve.h"
 
 #include "app/framework/router.h"
 #include "app/shared/classes/aviso_de_falha.h"
@@ -15,7 +16,9 @@ HomeController::HomeController(std::shared_ptr<IVinculacaoService> vinculacaoSer
           if (Router *router = Router::current())
               co_await router->navigate(std::move(target), std::move(arguments));
       }),
-      m_vinculacao(VinculacaoStoreFactory::novo(this)) {}
+      m_vinculacao(VinculacaoStoreFactory::novo(this)) {
+    reserveBindings(this);
+}
 
 void HomeController::setLoading(bool value) {
     const PropertyUpdateGroup group;

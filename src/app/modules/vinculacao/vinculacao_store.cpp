@@ -1,4 +1,5 @@
 #include "vinculacao_store.h"
+#include "utils/core/binding_reserve.h"
 
 namespace {
 QString toProperty(const std::optional<QString> &text) {
@@ -36,6 +37,7 @@ VinculacaoStore::VinculacaoStore(const VinculacaoEntity &entity, QObject *parent
     m_detalhes.setValueBypassingBindings(dados.detalhes ? QVariant(*dados.detalhes) : QVariant());
     m_servidorLocal.setValueBypassingBindings(entity.servidorLocal);
     m_isQuastel.setBinding([this] { return m_aplicativo.value() == AplicativoEnum::quastel; });
+    reserveBindings(this);
 }
 
 void VinculacaoStore::setHost(const QString &host) {

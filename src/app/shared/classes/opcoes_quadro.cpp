@@ -1,10 +1,12 @@
 #include "opcoes_quadro.h"
+#include "utils/core/binding_reserve.h"
 
 #include "utils/core/app_settings.h"
 
 #include <QJSEngine>
 
 OpcoesQuadro::OpcoesQuadro() {
+    reserveBindings(this);
     recarregar();
 }
 

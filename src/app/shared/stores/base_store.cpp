@@ -1,4 +1,5 @@
 #include "base_store.h"
+#include "utils/core/binding_reserve.h"
 
 namespace {
 QDateTime orInvalid(const std::optional<QDateTime> &dateTime) {
@@ -15,6 +16,7 @@ BaseStore::BaseStore(const BaseEntity &entity, QObject *parent) : QObject(parent
     m_dataHoraCriado.setValueBypassingBindings(orInvalid(entity.dataHoraCriado));
     m_dataHoraUltimaAlteracao.setValueBypassingBindings(orInvalid(entity.dataHoraUltimaAlteracao));
     m_dataHoraDeletado.setValueBypassingBindings(orInvalid(entity.dataHoraDeletado));
+    reserveBindings(this);
 }
 
 BaseEntity BaseStore::toEntity() const {

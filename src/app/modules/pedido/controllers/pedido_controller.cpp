@@ -1,4 +1,5 @@
 #include "pedido_controller.h"
+#include "utils/core/binding_reserve.h"
 
 #include "app/framework/injector.h"
 #include "app/framework/router.h"
@@ -111,6 +112,7 @@ PedidoController::PedidoController(std::shared_ptr<IVinculacaoService> vinculaca
     };
     connect(this, &PedidoController::statusConexaoChanged, this, acompanharReconexao);
     connect(this, &PedidoController::loadingChanged, this, acompanharReconexao);
+    reserveBindings(this, {&m_statusConexaoDescricao, &m_statusConexaoCor});
 }
 
 PedidoController::~PedidoController() {

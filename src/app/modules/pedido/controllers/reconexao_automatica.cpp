@@ -1,4 +1,5 @@
 #include "reconexao_automatica.h"
+#include "utils/core/binding_reserve.h"
 
 #include "app/shared/classes/opcoes_quadro.h"
 
@@ -18,6 +19,7 @@ ReconexaoAutomatica::ReconexaoAutomatica(std::function<void()> tentar, QObject *
     });
     connect(OpcoesQuadro::instance(), &OpcoesQuadro::reconexaoAutomaticaChanged, this,
             &ReconexaoAutomatica::avaliar);
+    reserveBindings(this);
 }
 
 void ReconexaoAutomatica::atualizar(StatusConexaoEnum::Value status, bool carregando) {

@@ -1,8 +1,11 @@
 #include "selecao_quadro.h"
+#include "utils/core/binding_reserve.h"
 
 #include <algorithm>
 
-SelecaoQuadro::SelecaoQuadro(QObject *parent) : QObject(parent) {}
+SelecaoQuadro::SelecaoQuadro(QObject *parent) : QObject(parent) {
+    reserveBindings(this);
+}
 
 void SelecaoQuadro::setModel(QAbstractItemModel *model) {
     if (m_model == model)

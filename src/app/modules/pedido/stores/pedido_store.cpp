@@ -1,4 +1,5 @@
 #include "pedido_store.h"
+#include "utils/core/binding_reserve.h"
 
 #include "app/shared/classes/opcoes_quadro.h"
 #include "app/shared/models/qml_list.h"
@@ -107,6 +108,7 @@ PedidoStore::PedidoStore(const PedidoEntity &pedido, QObject *parent)
 
     _startTimer();
     connect(this, &PedidoStore::statusChanged, this, &PedidoStore::_reagirStatus);
+    reserveBindings(this, {&m_minutosEspera, &m_linhas});
 }
 
 PedidoStore::~PedidoStore() {

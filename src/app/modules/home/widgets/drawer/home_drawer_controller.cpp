@@ -1,4 +1,5 @@
 #include "home_drawer_controller.h"
+#include "utils/core/binding_reserve.h"
 
 #include "app/app_controller.h"
 #include "app/framework/router.h"
@@ -21,6 +22,7 @@ HomeDrawerItem::HomeDrawerItem(QString icon, QString title, QString rota, bool s
     m_icon = std::move(icon);
     m_title = std::move(title);
     m_selecionado = selecionado;
+    reserveBindings(this);
 }
 
 HomeDrawerController::HomeDrawerController(QObject *parent)

@@ -1,4 +1,5 @@
 #include "pedidos_recordados_controller.h"
+#include "utils/core/binding_reserve.h"
 
 #include "app/framework/injector.h"
 #include "app/framework/router.h"
@@ -46,6 +47,7 @@ PedidosRecordadosController::PedidosRecordadosController(
                 throw AppException(QStringLiteral("Navegação indisponível."));
             return router->push(std::move(path), std::move(argumentos));
         };
+    reserveBindings(this);
 }
 
 PedidosRecordadosController::~PedidosRecordadosController() {

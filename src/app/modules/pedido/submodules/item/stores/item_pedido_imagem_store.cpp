@@ -1,9 +1,12 @@
 #include "item_pedido_imagem_store.h"
+#include "utils/core/binding_reserve.h"
 
 #include "app/shared/models/qml_optional.h"
 
 ItemPedidoImagemStore::ItemPedidoImagemStore(const ItemPedidoImagemEntity &imagem, QObject *parent)
-    : QObject(parent), m_bytes(imagem.bytesImagem), m_url(imagem.urlImagem) {}
+    : QObject(parent), m_bytes(imagem.bytesImagem), m_url(imagem.urlImagem) {
+    reserveBindings(this);
+}
 
 ItemPedidoImagemEntity ItemPedidoImagemStore::toEntity() const {
     return {.bytesImagem = m_bytes, .urlImagem = m_url};

@@ -1,4 +1,5 @@
 #include "item_pedido_store.h"
+#include "utils/core/binding_reserve.h"
 
 #include "app/shared/models/qml_list.h"
 #include "app/shared/models/qml_optional.h"
@@ -28,6 +29,7 @@ ItemPedidoStore::ItemPedidoStore(const ItemPedidoEntity &item, QObject *parent)
     m_podeVoltar.setBinding([this] { return !m_deletado && m_finalizado; });
     m_proximoStatus.setBinding([this] { return m_status.value().proximo(); });
     m_statusAnterior.setBinding([this] { return m_status.value().anterior(); });
+    reserveBindings(this);
 }
 
 void ItemPedidoStore::setDataHoraFinalizadoPreparo(const std::optional<QDateTime> &dataHora) {

@@ -1,4 +1,5 @@
 #include "sabor_item_store.h"
+#include "utils/core/binding_reserve.h"
 
 #include "app/shared/models/qml_list.h"
 #include "app/shared/models/qml_optional.h"
@@ -10,6 +11,7 @@ SaborItemStore::SaborItemStore(const SaborItemEntity &sabor, QObject *parent)
     m_complementos.reserve(sabor.complementos.size());
     for (const ComplementoItemEntity &complemento : sabor.complementos)
         m_complementos.append(ComplementoItemStoreFactory::fromEntity(complemento, this));
+    reserveBindings(this);
 }
 
 SaborItemEntity SaborItemStore::toEntity() const {
