@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTimeZone>
+#include <climits>
 #include <ctime>
 
 // Puts the process in another local time zone for one scope.
@@ -37,6 +38,9 @@ private slots:
         QTest::newRow("millions, three decimals") << 1234567.891 << 3 << u"1.234.567,891"_qs;
         QTest::newRow("rounded away") << 0.4 << 0 << u"0"_qs;
         QTest::newRow("negative") << -1500.5 << 1 << u"-1.500,5"_qs;
+        // A point of sale's unit with absurd places must neither show noise nor stop the board.
+        QTest::newRow("beyond a double's places") << 0.1 << 20 << u"0,100000000000000"_qs;
+        QTest::newRow("places near INT_MAX") << 1.5 << INT_MAX << u"1,500000000000000"_qs;
     }
     void numberFormat() {
         QFETCH(double, value);
