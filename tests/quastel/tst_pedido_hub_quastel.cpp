@@ -220,6 +220,9 @@ private slots:
                            u"UPDATE atendimento_item SET qtd = 'dois' "
                            "WHERE id_atendimento_item = 10501"_qs}
             << u"Invalid double"_qs;
+        QTest::newRow("quantity NaN") << QStringList{u"UPDATE atendimento_item SET qtd = 'NaN' "
+                                                     "WHERE id_atendimento_item = 10501"_qs}
+                                      << u"Invalid double"_qs;
     }
     void badRowFailsTheRead() {
         QFETCH(QStringList, estragar);

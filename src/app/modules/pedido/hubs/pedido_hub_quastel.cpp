@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -119,7 +120,8 @@ ItemPedidoEntity itemSimples(const Linha &row) {
     const QString idItem = texto(row, QStringLiteral("id_atendimento_item"));
     bool numero = false;
     const double quantidade = texto(row, QStringLiteral("qtd_item")).toDouble(&numero);
-    if (!numero)
+    // A numeric column may hold 'NaN', which reads as a number but counts nothing.
+    if (!numero || !std::isfinite(quantidade))
         throw AppException(QStringLiteral("Invalid double"));
     return ItemPedidoEntity{
         .imagem = imagem(row),
