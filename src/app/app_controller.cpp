@@ -1,6 +1,6 @@
 #include "app_controller.h"
-#include "utils/core/binding_reserve.h"
 
+#include "utils/core/binding_reserve.h"
 #include "utils/core/property_update_group.h"
 
 #include <QQmlEngine>

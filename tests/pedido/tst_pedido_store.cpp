@@ -1,9 +1,9 @@
 #include "pedido_fixtures.h"
-#include "utils/core/binding_reserve.h"
 
 #include "app/modules/pedido/stores/pedido_store.h"
 #include "app/shared/classes/opcoes_quadro.h"
 #include "fake_clock.h"
+#include "utils/core/binding_reserve.h"
 #include "utils/core/property_update_group.h"
 
 #include <QAbstractItemModelTester>

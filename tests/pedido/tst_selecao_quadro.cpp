@@ -1,10 +1,10 @@
 #include "pedido_fixtures.h"
-#include "utils/core/binding_reserve.h"
 
 #include "app/modules/pedido/models/pedidos_filtrados_model.h"
 #include "app/modules/pedido/models/selecao_quadro.h"
 #include "app/modules/pedido/stores/pedido_store.h"
 #include "app/shared/models/object_list_model.h"
+#include "utils/core/binding_reserve.h"
 
 #include <QSignalSpy>
 #include <QtTest>

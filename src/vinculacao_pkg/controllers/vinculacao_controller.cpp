@@ -1,7 +1,7 @@
 #include "vinculacao_controller.h"
-#include "utils/core/binding_reserve.h"
 
 #include "utils/core/app_exception.h"
+#include "utils/core/binding_reserve.h"
 #include "utils/core/clock.h"
 #include "utils/core/error_handler.h"
 #include "utils/core/property_update_group.h"

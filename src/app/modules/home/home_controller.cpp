@@ -1,10 +1,10 @@
 #include "home_controller.h"
-#include "utils/core/binding_reserve.h"
 
 #include "app/framework/router.h"
 #include "app/shared/classes/aviso_de_falha.h"
 #include "app/shared/widgets/error_text.h"
 #include "utils/core/app_exception.h"
+#include "utils/core/binding_reserve.h"
 #include "utils/core/error_handler.h"
 #include "utils/core/life_guard.h"
 #include "utils/core/property_update_group.h"

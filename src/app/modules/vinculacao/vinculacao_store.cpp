@@ -1,4 +1,5 @@
 #include "vinculacao_store.h"
+
 #include "utils/core/binding_reserve.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "opcoes_quadro.h"
-#include "utils/core/binding_reserve.h"
 
 #include "utils/core/app_settings.h"
+#include "utils/core/binding_reserve.h"
 
 #include <QJSEngine>
 

@@ -1,4 +1,5 @@
 #include "base_store.h"
+
 #include "utils/core/binding_reserve.h"
 
 namespace {

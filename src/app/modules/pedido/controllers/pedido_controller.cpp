@@ -1,5 +1,4 @@
 #include "pedido_controller.h"
-#include "utils/core/binding_reserve.h"
 
 #include "app/framework/injector.h"
 #include "app/framework/router.h"
@@ -7,6 +6,7 @@
 #include "app/modules/pedido/stores/pedido_coleta_dados.h"
 #include "app/shared/sounds/aviso_sonoro/aviso_sonoro_controller.h"
 #include "utils/core/app_exception.h"
+#include "utils/core/binding_reserve.h"
 #include "utils/core/clock.h"
 #include "utils/core/error_handler.h"
 #include "utils/core/life_guard.h"

@@ -1,7 +1,7 @@
 #include "reconexao_automatica.h"
-#include "utils/core/binding_reserve.h"
 
 #include "app/shared/classes/opcoes_quadro.h"
+#include "utils/core/binding_reserve.h"
 
 #include <algorithm>
 

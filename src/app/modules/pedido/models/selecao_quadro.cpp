@@ -1,4 +1,5 @@
 #include "selecao_quadro.h"
+
 #include "utils/core/binding_reserve.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "pedido_store.h"
-#include "utils/core/binding_reserve.h"
 
 #include "app/shared/classes/opcoes_quadro.h"
 #include "app/shared/models/qml_list.h"
 #include "app/shared/models/qml_optional.h"
+#include "utils/core/binding_reserve.h"
 #include "utils/core/clock.h"
 #include "utils/core/property_update_group.h"
 #include "utils/extensions/date_time_extension.h"

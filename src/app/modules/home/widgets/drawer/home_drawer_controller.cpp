@@ -1,5 +1,4 @@
 #include "home_drawer_controller.h"
-#include "utils/core/binding_reserve.h"
 
 #include "app/app_controller.h"
 #include "app/framework/router.h"
@@ -8,6 +7,7 @@
 #include "app/shared/classes/opcoes_quadro.h"
 #include "app/shared/widgets/dialog_service.h"
 #include "utils/core/app_exception.h"
+#include "utils/core/binding_reserve.h"
 #include "utils/core/error_handler.h"
 #include "utils/core/life_guard.h"
 

@@ -1,4 +1,5 @@
 #include "complemento_item_store.h"
+
 #include "utils/core/binding_reserve.h"
 
 ComplementoItemStore::ComplementoItemStore(const ComplementoItemEntity &complemento,

@@ -1,7 +1,7 @@
 #include "item_pedido_imagem_store.h"
-#include "utils/core/binding_reserve.h"
 
 #include "app/shared/models/qml_optional.h"
+#include "utils/core/binding_reserve.h"
 
 ItemPedidoImagemStore::ItemPedidoImagemStore(const ItemPedidoImagemEntity &imagem, QObject *parent)
     : QObject(parent), m_bytes(imagem.bytesImagem), m_url(imagem.urlImagem) {

@@ -1,8 +1,8 @@
 #include "item_pedido_store.h"
-#include "utils/core/binding_reserve.h"
 
 #include "app/shared/models/qml_list.h"
 #include "app/shared/models/qml_optional.h"
+#include "utils/core/binding_reserve.h"
 #include "utils/core/property_update_group.h"
 
 ItemPedidoStore::ItemPedidoStore(const ItemPedidoEntity &item, QObject *parent)

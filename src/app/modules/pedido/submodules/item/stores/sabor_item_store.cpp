@@ -1,8 +1,8 @@
 #include "sabor_item_store.h"
-#include "utils/core/binding_reserve.h"
 
 #include "app/shared/models/qml_list.h"
 #include "app/shared/models/qml_optional.h"
+#include "utils/core/binding_reserve.h"
 
 SaborItemStore::SaborItemStore(const SaborItemEntity &sabor, QObject *parent)
     : QObject(parent), m_descricao(sabor.descricao), m_idItem(sabor.idItem),
