@@ -432,7 +432,7 @@ private slots:
             }
         }
         for (QObject *objeto : std::as_const(objetos))
-            QVERIFY2(objeto && bindingsReserved(objeto), objeto->metaObject()->className());
+            QVERIFY2(bindingsReserved(objeto), objeto->metaObject()->className());
     }
 
     void desagrupar() {
