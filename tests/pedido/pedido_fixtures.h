@@ -9,64 +9,24 @@
 #include <QTest>
 
 // Readable failures for QCOMPARE on the enumerations.
-inline char *toString(const StatusPedidoEnum &status) {
-    return QTest::toString(status.name());
-}
-inline char *toString(const TipoPedidoEnum &tipo) {
-    return QTest::toString(tipo.name());
-}
-inline char *toString(const TipoItemEnum &tipo) {
-    return QTest::toString(tipo.name());
-}
+char *toString(const StatusPedidoEnum &status);
+char *toString(const TipoPedidoEnum &tipo);
+char *toString(const TipoItemEnum &tipo);
 
 namespace Fixtures {
 
-inline QDateTime hoje(int hora, int minuto) {
-    return QDateTime(QDate(2024, 3, 5), QTime(hora, minuto));
-}
+QDateTime hoje(int hora, int minuto);
 
 // A plain waiting item of one unit; tests change what they need.
-inline ItemPedidoEntity item(const QString &descricao, const QString &externalId,
-                             StatusPedidoEnum status = StatusPedidoEnum::aguardando) {
-    return ItemPedidoEntity{.descricao = descricao,
-                            .dataHoraPedido = hoje(10, 0),
-                            .quantidade = 1,
-                            .externalId = externalId,
-                            .status = status,
-                            .codigoPedido = QStringLiteral("P1")};
-}
+ItemPedidoEntity item(const QString &descricao, const QString &externalId,
+                      StatusPedidoEnum status = StatusPedidoEnum::aguardando);
 
-inline ItemPedidoEntity comComplementos(ItemPedidoEntity item, const QStringList &descricoes) {
-    for (const QString &descricao : descricoes)
-        item.complementos.append({.descricao = descricao, .idItemPedido = item.externalId});
-    return item;
-}
+ItemPedidoEntity comComplementos(ItemPedidoEntity item, const QStringList &descricoes);
 
-inline ItemPedidoEntity misto(const QString &descricao, const QString &externalId,
-                              const QStringList &sabores) {
-    ItemPedidoEntity resultado = item(descricao, externalId);
-    resultado.tipoItem = TipoItemEnum::multissabor;
-    int i = 0;
-    for (const QString &sabor : sabores)
-        resultado.sabores.append({.descricao = sabor,
-                                  .idItem = externalId + u'-' + QString::number(++i),
-                                  .idItemMisto = externalId,
-                                  .tipoItem = TipoItemEnum::multissabor,
-                                  .quantidade = 0.5});
-    return resultado;
-}
+ItemPedidoEntity misto(const QString &descricao, const QString &externalId,
+                       const QStringList &sabores);
 
-inline PedidoEntity pedido(QList<ItemPedidoEntity> itens,
-                           TipoPedidoEnum tipo = TipoPedidoEnum::mesa,
-                           const QString &identificador = QStringLiteral("12")) {
-    return PedidoEntity{.identificador = identificador,
-                        .numeroAtendimento = 345,
-                        .externalId = QStringLiteral("7"),
-                        .tipoPedido = tipo,
-                        .atendente = QStringLiteral("Ana"),
-                        .observacao = std::nullopt,
-                        .itens = std::move(itens),
-                        .codigoPedido = QStringLiteral("P1")};
-}
+PedidoEntity pedido(QList<ItemPedidoEntity> itens, TipoPedidoEnum tipo = TipoPedidoEnum::mesa,
+                    const QString &identificador = QStringLiteral("12"));
 
 } // namespace Fixtures

@@ -14,66 +14,26 @@
 
 namespace Board {
 
-inline QDateTime hora(int h, int m) {
-    return QDateTime(QDate(2024, 3, 5), QTime(h, m));
-}
+QDateTime hora(int h, int m);
 
-inline VinculacaoEntity vinculacao(AplicativoEnum aplicativo) {
-    VinculacaoEntity v;
-    v.base = BaseEntity::novo();
-    v.nomeDispositivo = QStringLiteral("Cozinha 1");
-    v.idPontoImpressao = QStringLiteral("5");
-    v.dadosAplicativo.idCliente = 42;
-    v.dadosAplicativo.aplicativo = aplicativo;
-    return v;
-}
+VinculacaoEntity vinculacao(AplicativoEnum aplicativo);
 
 // One batch `codigo` of service `externalId` with `itens` items in `status`; item ids are
 // externalId + codigo + position.
-inline PedidoEntity registro(const QString &externalId, const QString &codigo,
-                             StatusPedidoEnum status = StatusPedidoEnum::aguardando,
-                             int itens = 1) {
-    PedidoEntity pedido{.identificador = externalId,
-                        .externalId = externalId,
-                        .tipoPedido = TipoPedidoEnum::mesa,
-                        .codigoPedido = codigo};
-    for (int i = 0; i < itens; ++i)
-        pedido.itens.append(ItemPedidoEntity{.descricao = QStringLiteral("X-Burguer"),
-                                             .dataHoraPedido = hora(10, 0),
-                                             .quantidade = 1,
-                                             .externalId = externalId + codigo + QString::number(i),
-                                             .status = status,
-                                             .codigoPedido = codigo});
-    return pedido;
-}
+PedidoEntity registro(const QString &externalId, const QString &codigo,
+                      StatusPedidoEnum status = StatusPedidoEnum::aguardando, int itens = 1);
 
 // "7:A" is batch A of service 7.
-inline QList<PedidoEntity> registros(const QStringList &chaves) {
-    QList<PedidoEntity> resultado;
-    for (const QString &chave : chaves)
-        resultado.append(registro(chave.section(u':', 0, 0), chave.section(u':', 1)));
-    return resultado;
-}
+QList<PedidoEntity> registros(const QStringList &chaves);
 
-inline QStringList chaves(const ObjectListModel *pedidos) {
-    QStringList resultado;
-    for (const PedidoStore *pedido : pedidos->as<PedidoStore>())
-        resultado.append(pedido->externalId() + u':' + pedido->codigoPedidoItem());
-    return resultado;
-}
+QStringList chaves(const ObjectListModel *pedidos);
 
-inline QCoro::Task<std::shared_ptr<PedidoHub>> criar(std::shared_ptr<PedidoHub> hub) {
-    co_return hub;
-}
+QCoro::Task<std::shared_ptr<PedidoHub>> criar(std::shared_ptr<PedidoHub> hub);
 
-inline QCoro::Task<> nada() {
-    co_return;
-}
+QCoro::Task<> nada();
 
 // Runs the deletions the controller scheduled.
-inline void apagarAdiados() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void apagarAdiados();
 
 // A board over a scripted order source, with the real service, the real sound alert and every
 // telemetry event recorded instead of sent.
@@ -87,37 +47,13 @@ public:
     QStringList navegacoes;
     QList<ColetaDados::DadosEvento> eventos;
 
-    Fixture() {
-        ColetaDadosUtils::setLeitorVinculacao(leitorColetaDados(vinculacoes));
-        ColetaDadosUtils::setEnvio(
-            [this](ColetaDados::DadosEvento dados) { eventos.append(std::move(dados)); });
-    }
-    ~Fixture() {
-        controller.reset();
-        ColetaDadosUtils::setEnvio({});
-        ColetaDadosUtils::setLeitorVinculacao({});
-    }
+    Fixture();
+    ~Fixture();
 
     // A controller over the pairing with `aplicativo`, loaded with `iniciais`.
-    void montar(AplicativoEnum aplicativo, const QList<PedidoEntity> &iniciais) {
-        vinculacoes->armazenada = vinculacao(aplicativo);
-        hub->pedidos = iniciais;
-        std::shared_ptr<PedidoHub> fonte = hub;
-        auto service = std::make_shared<PedidoService>([fonte] { return criar(fonte); });
-        PedidoController::Rotas rotas{[this](QString path) {
-                                          navegacoes << path;
-                                          return nada();
-                                      },
-                                      {}};
-        controller = std::make_unique<PedidoController>(vinculacoes, service, aviso, rotas);
-        await(controller->load());
-        // Listening starts right after the load; the source then reports itself connected.
-        QTRY_COMPARE(controller->statusConexao(), StatusConexaoEnum::conectado);
-    }
+    void montar(AplicativoEnum aplicativo, const QList<PedidoEntity> &iniciais);
 
-    PedidoStore *pedido(int row) const {
-        return static_cast<PedidoStore *>(controller->pedidos()->get(row));
-    }
+    PedidoStore *pedido(int row) const;
 };
 
 } // namespace Board

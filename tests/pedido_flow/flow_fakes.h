@@ -17,23 +17,9 @@ public:
     bool falharRemocao = false;
     bool falharLeitura = false;
 
-    // Copies: QCoro moves from a non-const lvalue handed to co_return.
-    QCoro::Task<std::optional<VinculacaoEntity>> getFirst() override {
-        if (falharLeitura)
-            throw AppException(QStringLiteral("Falha ao ler a vinculação."));
-        co_return std::optional<VinculacaoEntity>(armazenada);
-    }
-    QCoro::Task<VinculacaoEntity> saveOrUpdate(VinculacaoEntity record) override {
-        armazenada = record;
-        co_return record;
-    }
-    QCoro::Task<VinculacaoEntity> remove(VinculacaoEntity record) override {
-        if (falharRemocao)
-            throw AppException(QStringLiteral("Falha ao remover a vinculação."));
-        removidas.append(record);
-        armazenada.reset();
-        co_return record;
-    }
+    QCoro::Task<std::optional<VinculacaoEntity>> getFirst() override;
+    QCoro::Task<VinculacaoEntity> saveOrUpdate(VinculacaoEntity record) override;
+    QCoro::Task<VinculacaoEntity> remove(VinculacaoEntity record) override;
 };
 
 // An order source driven by the test: it answers fetches with `pedidos`, keeps the handlers it
@@ -74,53 +60,23 @@ public:
     void reportar(StatusConexaoEnum::Value status) { reportarStatusConexao(status); }
 
     QCoro::Task<QList<PedidoEntity>> getAll(VinculacaoEntity vinculacao, QString,
-                                            std::optional<QVariantMap>) override {
-        ++buscas;
-        vinculacoesBuscadas.append(vinculacao);
-        if (falhaGetAll)
-            throw AppException(*falhaGetAll);
-        co_return QList<PedidoEntity>(pedidos);
-    }
+                                            std::optional<QVariantMap>) override;
     QCoro::Task<> monitorarPedidos(OnPedidosAlterados alterados, OnReconectado reconectado,
-                                   OnPedidoRemovido removido, VinculacaoEntity) override {
-        onPedidosAlterados = std::move(alterados);
-        onReconectado = std::move(reconectado);
-        onPedidoRemovido = std::move(removido);
-        reportarStatusConexao(StatusConexaoEnum::conectado);
-        co_return;
-    }
-    QCoro::Task<> monitorarVinculo(OnDesvinculado desvinculado, VinculacaoEntity) override {
-        onDesvinculado = std::move(desvinculado);
-        co_return;
-    }
+                                   OnPedidoRemovido removido, VinculacaoEntity) override;
+    QCoro::Task<> monitorarVinculo(OnDesvinculado desvinculado, VinculacaoEntity) override;
     QCoro::Task<> alterarStatusProducao(QString codigoPedido,
                                         std::optional<QDateTime> dataHoraFinalizacao,
                                         QString idPedidoExterno, QString idPontoImpressao,
-                                        StatusPedidoEnum status) override {
-        escritasPedido.append(
-            {codigoPedido, dataHoraFinalizacao, idPedidoExterno, idPontoImpressao, status});
-        co_await esperar();
-    }
+                                        StatusPedidoEnum status) override;
     QCoro::Task<> alterarStatusItens(std::optional<QDateTime> dataHoraFinalizacao,
                                      QList<ItemPedidoEntity> itens,
-                                     StatusPedidoEnum status) override {
-        escritasItens.append({dataHoraFinalizacao, itens, status});
-        co_await esperar();
-    }
-    QCoro::Task<bool> testarConexao(VinculacaoEntity) override { co_return true; }
-    QCoro::Task<> dispose() override {
-        ++disposes;
-        co_return;
-    }
+                                     StatusPedidoEnum status) override;
+    QCoro::Task<bool> testarConexao(VinculacaoEntity) override;
+    QCoro::Task<> dispose() override;
 
 signals:
     void liberado();
 
 private:
-    QCoro::Task<> esperar() {
-        if (segurar)
-            co_await qCoro(this, &FakePedidoHub::liberado);
-        if (falhaEscrita)
-            throw AppException(*falhaEscrita);
-    }
+    QCoro::Task<> esperar();
 };

@@ -1,0 +1,78 @@
+#include "flow_fakes.h"
+
+// Copies: QCoro moves from a non-const lvalue handed to co_return.
+QCoro::Task<std::optional<VinculacaoEntity>> FakeVinculacaoService::getFirst() {
+    if (falharLeitura)
+        throw AppException(QStringLiteral("Falha ao ler a vinculação."));
+    co_return std::optional<VinculacaoEntity>(armazenada);
+}
+
+QCoro::Task<VinculacaoEntity> FakeVinculacaoService::saveOrUpdate(VinculacaoEntity record) {
+    armazenada = record;
+    co_return record;
+}
+
+QCoro::Task<VinculacaoEntity> FakeVinculacaoService::remove(VinculacaoEntity record) {
+    if (falharRemocao)
+        throw AppException(QStringLiteral("Falha ao remover a vinculação."));
+    removidas.append(record);
+    armazenada.reset();
+    co_return record;
+}
+
+QCoro::Task<QList<PedidoEntity>> FakePedidoHub::getAll(VinculacaoEntity vinculacao, QString,
+                                                       std::optional<QVariantMap>) {
+    ++buscas;
+    vinculacoesBuscadas.append(vinculacao);
+    if (falhaGetAll)
+        throw AppException(*falhaGetAll);
+    co_return QList<PedidoEntity>(pedidos);
+}
+
+QCoro::Task<> FakePedidoHub::monitorarPedidos(OnPedidosAlterados alterados,
+                                              OnReconectado reconectado, OnPedidoRemovido removido,
+                                              VinculacaoEntity) {
+    onPedidosAlterados = std::move(alterados);
+    onReconectado = std::move(reconectado);
+    onPedidoRemovido = std::move(removido);
+    reportarStatusConexao(StatusConexaoEnum::conectado);
+    co_return;
+}
+
+QCoro::Task<> FakePedidoHub::monitorarVinculo(OnDesvinculado desvinculado, VinculacaoEntity) {
+    onDesvinculado = std::move(desvinculado);
+    co_return;
+}
+
+QCoro::Task<> FakePedidoHub::alterarStatusProducao(QString codigoPedido,
+                                                   std::optional<QDateTime> dataHoraFinalizacao,
+                                                   QString idPedidoExterno,
+                                                   QString idPontoImpressao,
+                                                   StatusPedidoEnum status) {
+    escritasPedido.append(
+        {codigoPedido, dataHoraFinalizacao, idPedidoExterno, idPontoImpressao, status});
+    co_await esperar();
+}
+
+QCoro::Task<> FakePedidoHub::alterarStatusItens(std::optional<QDateTime> dataHoraFinalizacao,
+                                                QList<ItemPedidoEntity> itens,
+                                                StatusPedidoEnum status) {
+    escritasItens.append({dataHoraFinalizacao, itens, status});
+    co_await esperar();
+}
+
+QCoro::Task<bool> FakePedidoHub::testarConexao(VinculacaoEntity) {
+    co_return true;
+}
+
+QCoro::Task<> FakePedidoHub::dispose() {
+    ++disposes;
+    co_return;
+}
+
+QCoro::Task<> FakePedidoHub::esperar() {
+    if (segurar)
+        co_await qCoro(this, &FakePedidoHub::liberado);
+    if (falhaEscrita)
+        throw AppException(*falhaEscrita);
+}
