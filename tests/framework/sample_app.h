@@ -194,9 +194,9 @@ public:
         binds.singleton<HomeControllerDouble>(construct<HomeControllerDouble, IVinculacaoService>);
     }
     void routes(RouteBuilder &routes) override {
-        const auto fade = RouteContext::Transition::Fade;
+        constexpr auto fade = RouteContext::Transition::Fade;
         routes.child(QStringLiteral("/"), testPage(QStringLiteral("HomePage")))
-            .children([this, fade](RouteBuilder &inner) {
+            .children([this](RouteBuilder &inner) {
                 inner.module(QStringLiteral("/pedido"), std::make_shared<PedidoModule>(m_pairing))
                     .transition(fade, 200);
                 inner

@@ -30,9 +30,9 @@ public:
         });
     }
     void routes(RouteBuilder &routes) override {
-        const auto fade = RouteContext::Transition::Fade;
+        constexpr auto fade = RouteContext::Transition::Fade;
         routes.child(QStringLiteral("/"), PageRef::fromType(QStringLiteral("HomePage")))
-            .children([fade](RouteBuilder &inner) {
+            .children([](RouteBuilder &inner) {
                 inner.module(QStringLiteral("/pedido"), std::make_shared<PedidoModule>())
                     .transition(fade, 200);
                 inner
