@@ -1,6 +1,7 @@
 #include "cloud_order_simulator.h"
 #include "cloud_test_server.h"
 #include "official_signalr_client.h"
+#include "test_utils.h"
 
 #include <QProcess>
 #include <QTest>
@@ -14,7 +15,7 @@ class TstCloudOfficialClient : public QObject {
 private slots:
     void officialClientReceivesANewOrder() {
         const OfficialSignalRClient oficial =
-            officialSignalRClient(QStringLiteral(TAVRIK_SOURCE_DIR));
+            officialSignalRClient(caminhoDoTeste("TAVRIK_SOURCE_DIR"));
         if (!oficial.erro.isEmpty())
             QFAIL(qPrintable(oficial.erro));
         const QString &node = oficial.node;
@@ -35,9 +36,8 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("NODE_PATH"), modules);
         client.setProcessEnvironment(environment);
-        client.start(node,
-                     {QStringLiteral(TAVRIK_SOURCE_DIR "/tests/cloud_fake/official_client.js"),
-                      server.hubUrl(), QString::fromLatin1(key)});
+        client.start(node, {fonteDoTeste("/tests/cloud_fake/official_client.js"), server.hubUrl(),
+                            QString::fromLatin1(key)});
         QVERIFY2(client.waitForStarted(5000), qPrintable(client.errorString()));
         // The server answers from this event loop while the client runs.
         QTRY_VERIFY_WITH_TIMEOUT(client.state() == QProcess::NotRunning, 30000);

@@ -1,3 +1,5 @@
+#include "test_utils.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -21,10 +23,9 @@ void start(QProcess &process, bool viaScript, const QStringList &arguments,
     process.setProcessEnvironment(environment);
     if (viaScript)
         process.start(QStringLiteral("bash"),
-                      QStringList{QStringLiteral(TAVRIK_SOURCE_DIR "/scripts/cloud_simulator")} +
-                          arguments);
+                      QStringList{fonteDoTeste("/scripts/cloud_simulator")} + arguments);
     else
-        process.start(QStringLiteral(TAVRIK_CLOUD_SIMULATOR), arguments);
+        process.start(caminhoDoTeste("TAVRIK_CLOUD_SIMULATOR"), arguments);
 }
 } // namespace
 

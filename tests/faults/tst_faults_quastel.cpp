@@ -1,6 +1,7 @@
 #include "app/modules/pedido/hubs/pedido_hub_quastel.h"
 #include "fake_clock.h"
 #include "real_board.h"
+#include "test_utils.h"
 #include "utils/core/app_settings.h"
 
 #include <QFileInfo>
@@ -51,9 +52,7 @@ public:
     ~TstFaultsQuastel() override { cleanupTestCase(); }
 
 private:
-    QString quastelDb() const {
-        return QStringLiteral(TAVRIK_SOURCE_DIR) + u"/scripts/quastel_db"_qs;
-    }
+    QString quastelDb() const { return fonteDoTeste("/scripts/quastel_db"); }
     // pg_ctl on the cluster, as the user that owns it (initdb and the server refuse root).
     bool pgCtl(const QStringList &argumentos) const {
         const QString dados = m_cluster.path() + u"/data"_qs;

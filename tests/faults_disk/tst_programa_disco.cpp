@@ -130,8 +130,8 @@ private slots:
         }
 
         {
-            ProgramaReal programa({QStringLiteral(TAVRIK_BIN),
-                                   QStringLiteral(TAVRIK_ROTEIRO_PLUGINS),
+            ProgramaReal programa({caminhoDoTeste("TAVRIK_BIN"),
+                                   caminhoDoTeste("TAVRIK_ROTEIRO_PLUGINS"),
                                    dir,
                                    {},
                                    ambiente,
@@ -172,8 +172,8 @@ private slots:
         QVERIFY(!QFile::exists(arquivo + u"-journal"_qs));
 
         // The next start, on a disk that works again, comes up as before.
-        ProgramaReal depois({QStringLiteral(TAVRIK_BIN),
-                             QStringLiteral(TAVRIK_ROTEIRO_PLUGINS),
+        ProgramaReal depois({caminhoDoTeste("TAVRIK_BIN"),
+                             caminhoDoTeste("TAVRIK_ROTEIRO_PLUGINS"),
                              dir,
                              {},
                              ambiente,
@@ -200,8 +200,8 @@ private slots:
         ambiente.insert(u"TAVRIK_CONFIG"_qs, u"/nonexistent/tavrik.ini"_qs);
         ambiente.remove(u"XDG_RUNTIME_DIR"_qs);
         {
-            ProgramaReal programa({QStringLiteral(TAVRIK_BIN),
-                                   QStringLiteral(TAVRIK_ROTEIRO_PLUGINS),
+            ProgramaReal programa({caminhoDoTeste("TAVRIK_BIN"),
+                                   caminhoDoTeste("TAVRIK_ROTEIRO_PLUGINS"),
                                    dir,
                                    {},
                                    ambiente,
@@ -216,8 +216,8 @@ private slots:
         QCOMPARE(bytes(arquivo), bytesAntes);
 
         QCOMPARE(::chmod(QFile::encodeName(arquivo).constData(), 0644), 0);
-        ProgramaReal depois({QStringLiteral(TAVRIK_BIN),
-                             QStringLiteral(TAVRIK_ROTEIRO_PLUGINS),
+        ProgramaReal depois({caminhoDoTeste("TAVRIK_BIN"),
+                             caminhoDoTeste("TAVRIK_ROTEIRO_PLUGINS"),
                              dir,
                              {},
                              ambiente,

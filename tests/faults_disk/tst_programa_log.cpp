@@ -81,8 +81,8 @@ private slots:
         ambiente.insert(u"TAVRIK_CONFIG"_qs, u"/nonexistent/tavrik.ini"_qs);
         ambiente.insert(u"TAVRIK_CLOUD_KEY"_qs, QString::fromLatin1(chave));
         ambiente.insert(u"XDG_CACHE_HOME"_qs, dir + u"/cache"_qs);
-        ProgramaReal programa({QStringLiteral(TAVRIK_BIN),
-                               QStringLiteral(TAVRIK_ROTEIRO_PLUGINS),
+        ProgramaReal programa({caminhoDoTeste("TAVRIK_BIN"),
+                               caminhoDoTeste("TAVRIK_ROTEIRO_PLUGINS"),
                                dir,
                                {},
                                ambiente,

@@ -88,7 +88,7 @@ struct Execucao {
 Execucao auxiliar(const QString &dir, const QStringList &argumentos) {
     QProcess processo;
     processo.setWorkingDirectory(dir);
-    processo.start(QStringLiteral(TAVRIK_GRAVACAO_VINCULACAO), argumentos);
+    processo.start(caminhoDoTeste("TAVRIK_GRAVACAO_VINCULACAO"), argumentos);
     processo.waitForFinished(60000);
     Execucao execucao;
     execucao.saida = QString::fromUtf8(processo.readAllStandardOutput()) +
@@ -122,7 +122,7 @@ QString primeiraRota(const QString &dir) {
     QProcess programa;
     programa.setWorkingDirectory(dir);
     programa.setProcessChannelMode(QProcess::MergedChannels);
-    programa.start(QStringLiteral(TAVRIK_BIN), {});
+    programa.start(caminhoDoTeste("TAVRIK_BIN"), {});
     QString saida;
     const QDeadlineTimer prazo(30000);
     while (!prazo.hasExpired()) {

@@ -80,8 +80,7 @@ private slots:
 
     void init() {
         QProcess reset;
-        reset.start(u"bash"_qs, {QStringLiteral(TAVRIK_SOURCE_DIR) + u"/scripts/quastel_db"_qs,
-                                 u"reset"_qs, m_cluster});
+        reset.start(u"bash"_qs, {fonteDoTeste("/scripts/quastel_db"), u"reset"_qs, m_cluster});
         QVERIFY(reset.waitForFinished(60000));
         QVERIFY2(reset.exitCode() == 0, reset.readAllStandardError().constData());
         m_hub = std::make_unique<PedidoHubQuastel>(std::make_unique<QuastelDatabase>(endereco()));

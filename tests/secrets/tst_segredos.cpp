@@ -97,8 +97,7 @@ QString bancoDoPontoDeVenda(const QStringList &argumentos, QString *saida = null
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(u"TAVRIK_QUASTEL_DB_PASSWORD"_qs, QString::fromUtf8(senhaBanco));
     script.setProcessEnvironment(ambiente);
-    script.start(u"bash"_qs,
-                 QStringList{QStringLiteral(TAVRIK_SOURCE_DIR "/scripts/quastel_db")} + argumentos);
+    script.start(u"bash"_qs, QStringList{fonteDoTeste("/scripts/quastel_db")} + argumentos);
     script.waitForFinished(120000);
     if (saida)
         *saida = QString::fromUtf8(script.readAllStandardError());
@@ -191,8 +190,8 @@ private slots:
             parear(dir, AplicativoEnum::zelmo, porta);
         }
 
-        ProgramaReal programa({QStringLiteral(TAVRIK_BIN),
-                               QStringLiteral(TAVRIK_ROTEIRO_PLUGINS),
+        ProgramaReal programa({caminhoDoTeste("TAVRIK_BIN"),
+                               caminhoDoTeste("TAVRIK_ROTEIRO_PLUGINS"),
                                dir,
                                {},
                                ambiente,

@@ -1,5 +1,6 @@
 #include "official_signalr_client.h"
 #include "signalr_test_hub.h"
+#include "test_utils.h"
 
 #include <QJsonObject>
 #include <QProcess>
@@ -13,7 +14,7 @@ class TstSignalROfficialClient : public QObject {
 private slots:
     void officialClientReceivesAnInvocation() {
         const OfficialSignalRClient oficial =
-            officialSignalRClient(QStringLiteral(TAVRIK_SOURCE_DIR));
+            officialSignalRClient(caminhoDoTeste("TAVRIK_SOURCE_DIR"));
         if (!oficial.erro.isEmpty())
             QFAIL(qPrintable(oficial.erro));
         const QString &node = oficial.node;
@@ -31,7 +32,7 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("NODE_PATH"), modules);
         client.setProcessEnvironment(environment);
-        client.start(node, {QStringLiteral(TAVRIK_SOURCE_DIR "/tests/signalr/official_client.js"),
+        client.start(node, {fonteDoTeste("/tests/signalr/official_client.js"),
                             hub.url(QStringLiteral("/hub"))});
         QVERIFY2(client.waitForStarted(5000), qPrintable(client.errorString()));
         // The hub answers from this event loop while the client runs.

@@ -18,7 +18,7 @@ public:
     explicit RunningApp(const QString &workingDir) {
         m_process.setWorkingDirectory(workingDir);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral(TAVRIK_BIN), {});
+        m_process.start(caminhoDoTeste("TAVRIK_BIN"), {});
     }
     ~RunningApp() {
         if (m_process.state() != QProcess::NotRunning) {

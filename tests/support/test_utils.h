@@ -49,3 +49,15 @@ private:
     const char *m_name;
     std::optional<QByteArray> m_previous;
 };
+
+// The checkout and the built programs a test starts, named by the environment ctest gives each
+// test. They are not compiled in, so that a clone elsewhere reuses the compiler cache.
+inline QString caminhoDoTeste(const char *variavel) {
+    const QString caminho = qEnvironmentVariable(variavel);
+    if (caminho.isEmpty())
+        qFatal("%s is not set: run the tests through ctest (scripts/test).", variavel);
+    return caminho;
+}
+inline QString fonteDoTeste(const char *relativo) {
+    return caminhoDoTeste("TAVRIK_SOURCE_DIR") + QLatin1String(relativo);
+}

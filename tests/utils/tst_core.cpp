@@ -217,7 +217,7 @@ private slots:
 
     // The documented example holds every setting with the values the code falls back to.
     void exampleFileMatchesDefaults() {
-        const QString example = QStringLiteral(TAVRIK_SOURCE_DIR "/config/tavrik.example.ini");
+        const QString example = fonteDoTeste("/config/tavrik.example.ini");
         QVERIFY(QFile::exists(example));
         QStringList documented = QSettings(example, QSettings::IniFormat).allKeys();
         QStringList known = AppSettings::keys();
