@@ -371,17 +371,15 @@ int tempestade(int argc, char **argv) {
                            .arg(primeiroServico + 200));
             fim = true;
         });
+        std::atomic<bool> pararObservador{false};
         std::thread observador([&] {
             PGconn *conn = conectar(porta);
-            while (!fim || conexoesMaximas.load() >= 0) {
+            while (!pararObservador) {
                 PGresult *res = PQexec(conn, "SELECT count(*) FROM pg_stat_activity WHERE "
-                                             "application_name = 'Tavrik' AND query NOT LIKE "
-                                             "'LISTEN%'");
+                                             "application_name = 'Tavrik'");
                 const int agora = PQntuples(res) ? std::atoi(PQgetvalue(res, 0, 0)) : 0;
                 PQclear(res);
                 conexoesMaximas = std::max(conexoesMaximas.load(), agora);
-                if (fim && agora == 0)
-                    break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             PQfinish(conn);
@@ -410,6 +408,7 @@ int tempestade(int argc, char **argv) {
         }
         medindo = false;
         QObject::disconnect(ligacao);
+        pararObservador = true;
         observador.join();
         esperar(1500); // the statistics of closed connections reach the server
         const qint64 leituras = valor(porta, leiturasSql).toLongLong() - leiturasAntes;
@@ -430,8 +429,8 @@ int tempestade(int argc, char **argv) {
                      .arg(assentou > 0 ? QStringLiteral("sim, %1 ms depois da última mudança")
                                              .arg(numero(ms(assentou - fimEscrita.load()), 0))
                                        : QStringLiteral("NÃO, em 30 s"));
-        out() << QStringLiteral("leituras feitas: %1 (de 1000 notificações); conexões de leitura "
-                                "simultâneas, máximo visto: %2\n")
+        out() << QStringLiteral("leituras feitas: %1 (de 1000 notificações); conexões do quadro "
+                                "ao banco (escutas incluídas), máximo visto: %2\n")
                      .arg(leituras)
                      .arg(conexoesMaximas.load());
         out() << QStringLiteral("quadros: %1; intervalo mediana %2 ms, p99 %3 ms (meta < 16 ms); "

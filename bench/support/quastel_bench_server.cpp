@@ -160,9 +160,8 @@ double ClienteMinimo::rodada(const QString &mudanca) {
         QuastelSql::paraPosicional(QuastelSql::montarSelect(
             QStringLiteral("ponto_impressao"),
             QStringLiteral("tavrik_id_vinculacao = @tavrik_id_vinculacao"), {}, std::nullopt));
-    static const QuastelSql::Posicional pedidos =
-        QuastelSql::paraPosicional(PedidoHubQuastel::sqlPedidos(
-            QStringLiteral("atendimento.id_atendimento = @id_atendimento")));
+    static const QuastelSql::Posicional pedidos = QuastelSql::paraPosicional(
+        PedidoHubQuastel::sqlPedidos(PedidoHubQuastel::Filtro::servicos));
 
     executar(m_escritor, mudanca);
     QElapsedTimer relogio;
@@ -189,8 +188,8 @@ double ClienteMinimo::rodada(const QString &mudanca) {
     consultar(m_porta, estacao.sql, {QByteArrayLiteral("7")});
     QList<QByteArray> valores;
     for (const QString &nome : pedidos.names) {
-        if (nome == QStringLiteral("id_atendimento"))
-            valores << servico;
+        if (nome == QStringLiteral("ids"))
+            valores << '{' + servico + '}';
         else if (nome == QStringLiteral("ponto_impressao"))
             valores << QByteArrayLiteral("1");
         else

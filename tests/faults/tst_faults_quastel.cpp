@@ -1,6 +1,7 @@
 #include "app/modules/pedido/hubs/pedido_hub_quastel.h"
 #include "fake_clock.h"
 #include "real_board.h"
+#include "tcp_proxy.h"
 #include "test_utils.h"
 #include "utils/core/app_settings.h"
 
@@ -12,6 +13,7 @@
 
 using namespace Faults;
 using std::chrono::milliseconds;
+using std::chrono::seconds;
 
 namespace {
 const QString pgBin = u"/usr/lib/postgresql/15/bin"_qs;
@@ -238,8 +240,11 @@ private slots:
         QCOMPARE(m_board->resumo(), banco());
         QVERIFY(m_board->pedido(u"104"_qs, u"2"_qs));
         QVERIFY(!m_board->pedido(u"105"_qs, u"1"_qs));
-        QCOMPARE(m_board->status,
-                 (QStringList{u"Desconectado"_qs, u"Conectando..."_qs, u"Conectado"_qs}));
+        // A refresh while the server was down tried, and said so.
+        QStringList vistos{u"Desconectado"_qs};
+        if (reiniciar)
+            vistos << u"Conectando..."_qs << u"Desconectado"_qs;
+        QCOMPARE(m_board->status, vistos + QStringList({u"Conectando..."_qs, u"Conectado"_qs}));
 
         sql(u"UPDATE atendimento_item SET status_producao_kds = 1 WHERE id_atendimento_item = 10601"_qs);
         const QStringList esperado = banco();
@@ -295,6 +300,48 @@ private slots:
             QCOMPARE(linha.section(u' ', 1, 1).toInt(), status);
         const QStringList esperado = banco();
         QTRY_COMPARE_WITH_TIMEOUT(m_board->resumo(), esperado, 30000);
+    }
+
+    // The network to the server goes silent without closing anything: the listens' heartbeat
+    // notices it within 30 s of the clock and the title bar says "Desconectado"; once the network
+    // is back the board reconnects by itself, with what the point of sale changed meanwhile.
+    void silentServerIsNoticedAndOvercome() {
+        TcpProxy proxy(QHostAddress::LocalHost, quint16(m_porta.toUInt()));
+        const QString portaProxy = QString::number(proxy.porta());
+        VinculacaoEntity pelaRede = vinculacao();
+        pelaRede.dadosAplicativo.porta = portaProxy;
+        m_board.reset();
+        m_board = std::make_unique<RealBoard>(pelaRede, [portaProxy](auto) {
+            auto db = std::make_unique<QuastelDatabase>(
+                [portaProxy]() -> QCoro::Task<QuastelDatabase::Endereco> {
+                    co_return QuastelDatabase::Endereco{u"127.0.0.1"_qs, portaProxy};
+                });
+            // The beats follow the test's clock; a short wait for their answer keeps it quick.
+            db->setBatimento({seconds(10), milliseconds(1500)});
+            return std::make_shared<PedidoHubQuastel>(std::move(db));
+        });
+        OpcoesQuadro::instance()->setReconexaoAutomatica(true);
+        m_board->recarregar();
+        QTRY_COMPARE_WITH_TIMEOUT(m_board->statusTexto(), u"Conectado"_qs, 30000);
+        m_board->status.clear();
+
+        proxy.congelar(true);
+        QVERIFY(aguardar(
+            *m_clock, [this] { return m_board->statusTexto() == u"Desconectado"_qs; }, seconds(30),
+            milliseconds(500)));
+        sql(u"INSERT INTO atendimento_item (id_atendimento_item, id_atendimento, id_produto, qtd, "
+            "cancelado, codigo_pedido, status_producao_kds, data_hora_inclusao) VALUES "
+            "(10402, 104, 2, 1, false, '2', 0, '2024-05-10 12:41:00')"_qs);
+
+        proxy.congelar(false);
+        QVERIFY(aguardar(
+            *m_clock, [this] { return m_board->statusTexto() == u"Conectado"_qs; }, seconds(10),
+            milliseconds(500)));
+        QCOMPARE(m_board->status,
+                 (QStringList{u"Desconectado"_qs, u"Conectando..."_qs, u"Conectado"_qs}));
+        const QStringList esperado = banco();
+        QTRY_COMPARE_WITH_TIMEOUT(m_board->resumo(), esperado, 30000);
+        QVERIFY(m_board->pedido(u"104"_qs, u"2"_qs));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "board_fixture.h"
+#include "app/modules/pedido/controllers/reconexao_automatica.h"
 
 namespace Board {
 
@@ -59,6 +60,8 @@ void apagarAdiados() {
 }
 
 Fixture::Fixture() {
+    // The reconnection waits as scheduled, without their random spread.
+    ReconexaoAutomatica::variacao() = [] { return 1.0; };
     ColetaDadosUtils::setLeitorVinculacao(leitorColetaDados(vinculacoes));
     ColetaDadosUtils::setEnvio(
         [this](ColetaDados::DadosEvento dados) { eventos.append(std::move(dados)); });
@@ -66,6 +69,7 @@ Fixture::Fixture() {
 
 Fixture::~Fixture() {
     controller.reset();
+    ReconexaoAutomatica::variacao() = {};
     ColetaDadosUtils::setEnvio({});
     ColetaDadosUtils::setLeitorVinculacao({});
 }

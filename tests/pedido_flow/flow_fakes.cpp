@@ -1,5 +1,7 @@
 #include "flow_fakes.h"
 
+#include <QCoroTimer>
+
 // Copies: QCoro moves from a non-const lvalue handed to co_return.
 QCoro::Task<std::optional<VinculacaoEntity>> FakeVinculacaoService::getFirst() {
     if (falharLeitura)
@@ -22,11 +24,20 @@ QCoro::Task<VinculacaoEntity> FakeVinculacaoService::remove(VinculacaoEntity rec
 
 QCoro::Task<QList<PedidoEntity>> FakePedidoHub::getAll(VinculacaoEntity vinculacao, QString,
                                                        std::optional<QVariantMap>) {
-    ++buscas;
+    const int busca = ++buscas;
     vinculacoesBuscadas.append(vinculacao);
-    if (falhaGetAll)
-        throw AppException(*falhaGetAll);
-    co_return QList<PedidoEntity>(pedidos);
+    ouvindoNaBusca.append(onPedidosAlterados && onDesvinculado);
+    QList<PedidoEntity> foto(pedidos);
+    const std::optional<QString> falha = falhaGetAll;
+    if (segurarLeituras) {
+        // Polled: several fetches wait at once, and a queued signal would wake each of them.
+        while (!m_liberadas.contains(busca))
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        respondidas.append(busca);
+    }
+    if (falha)
+        throw AppException(*falha);
+    co_return foto;
 }
 
 QCoro::Task<> FakePedidoHub::monitorarPedidos(OnPedidosAlterados alterados,

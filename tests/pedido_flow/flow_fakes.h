@@ -6,6 +6,7 @@
 
 #include <QCoroSignal>
 #include <QObject>
+#include <QSet>
 #include <optional>
 
 // The stored pairing, in memory.
@@ -24,7 +25,9 @@ public:
 
 // An order source driven by the test: it answers fetches with `pedidos`, keeps the handlers it
 // was given so the test can call them, and records every write. While `segurar` is set, writes
-// wait for liberar().
+// wait for liberar(); while `segurarLeituras` is set, each fetch takes its snapshot when called
+// and answers only once liberarLeitura() names it (fetches are numbered from 1), on a later turn
+// of the event loop.
 class FakePedidoHub : public QObject, public PedidoHub {
     Q_OBJECT
 public:
@@ -45,7 +48,12 @@ public:
     std::optional<QString> falhaGetAll;
     std::optional<QString> falhaEscrita;
     bool segurar = false;
+    bool segurarLeituras = false;
     int buscas = 0;
+    // Per fetch: whether both listens were set up when it began.
+    QList<bool> ouvindoNaBusca;
+    // Fetches answered while held, in the order they answered.
+    QList<int> respondidas;
     int disposes = 0;
     QList<VinculacaoEntity> vinculacoesBuscadas;
     QList<EscritaPedido> escritasPedido;
@@ -57,6 +65,7 @@ public:
     OnDesvinculado onDesvinculado;
 
     void liberar() { emit liberado(); }
+    void liberarLeitura(int busca) { m_liberadas.insert(busca); }
     void reportar(StatusConexaoEnum::Value status) { reportarStatusConexao(status); }
 
     QCoro::Task<QList<PedidoEntity>> getAll(VinculacaoEntity vinculacao, QString,
@@ -79,4 +88,6 @@ signals:
 
 private:
     QCoro::Task<> esperar();
+
+    QSet<int> m_liberadas;
 };

@@ -362,6 +362,72 @@ private slots:
         QVERIFY(!board.controller->loading());
     }
 
+    // Both listens are up before the full read, and what the source reports while a read is under
+    // way is applied after it, in order: the read's older snapshot never undoes it.
+    void changesDuringAReadComeAfterIt() {
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs, u"8:B"_qs}));
+        QCOMPARE(board.hub->ouvindoNaBusca, QList<bool>{true});
+        QSignalSpy sons(board.aviso.get(), &AvisoSonoroController::alertStarted);
+
+        board.hub->segurarLeituras = true;
+        QCoro::Task<> recarga = board.hub->onReconectado();
+        QCOMPARE(board.hub->buscas, 2);
+        board.hub->onPedidosAlterados({registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento)});
+        board.hub->onPedidoRemovido(u"8"_qs);
+        board.hub->onPedidosAlterados(registros({u"9:C"_qs}));
+        board.hub->onPedidosAlterados({registro(u"9"_qs, u"C"_qs, StatusPedidoEnum::emAndamento)});
+        QCOMPARE(chaves(board.controller->pedidos()), (QStringList{u"7:A"_qs, u"8:B"_qs}));
+
+        board.hub->liberarLeitura(2);
+        await(std::move(recarga));
+        QCOMPARE(chaves(board.controller->pedidos()), (QStringList{u"7:A"_qs, u"9:C"_qs}));
+        QCOMPARE(board.pedido(0)->status(), StatusPedidoEnum::emAndamento);
+        QCOMPARE(board.pedido(1)->status(), StatusPedidoEnum::emAndamento);
+        QCOMPARE(sons.size(), 1);
+
+        // Held no longer: a change now is applied at once.
+        board.hub->onPedidoRemovido(u"9"_qs);
+        QCOMPARE(chaves(board.controller->pedidos()), QStringList{u"7:A"_qs});
+    }
+
+    // Two reloads under way together (the refresh button during an automatic one): whichever
+    // answers last, the board ends with the newer one's orders and no stale error.
+    void onlyTheLatestReadDelivers_data() {
+        QTest::addColumn<QList<int>>("respostas");
+        QTest::addColumn<bool>("antigaFalha");
+        QTest::newRow("oldest answers first") << QList<int>{2, 3} << false;
+        QTest::newRow("oldest answers last") << QList<int>{3, 2} << false;
+        QTest::newRow("oldest fails last") << QList<int>{3, 2} << true;
+    }
+    void onlyTheLatestReadDelivers() {
+        QFETCH(QList<int>, respostas);
+        QFETCH(bool, antigaFalha);
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs}));
+        board.hub->segurarLeituras = true;
+
+        board.hub->pedidos = registros({u"8:B"_qs});
+        if (antigaFalha)
+            board.hub->falhaGetAll = u"Tempo de conexão excedido."_qs;
+        QCoro::Task<> antiga = board.hub->onReconectado();
+        board.hub->pedidos = registros({u"9:C"_qs});
+        board.hub->falhaGetAll.reset();
+        QCoro::Task<> nova = board.hub->onReconectado();
+        board.hub->onPedidosAlterados(registros({u"9:D"_qs}));
+
+        for (const int busca : respostas) {
+            board.hub->liberarLeitura(busca);
+            QTRY_VERIFY(board.hub->respondidas.contains(busca));
+        }
+        await(std::move(antiga));
+        await(std::move(nova));
+        QCOMPARE(chaves(board.controller->pedidos()), (QStringList{u"9:C"_qs, u"9:D"_qs}));
+        QCOMPARE(board.controller->error(), QString());
+        QCOMPARE(board.controller->statusConexao(), StatusConexaoEnum::conectado);
+        QVERIFY(!board.controller->loading());
+    }
+
     void withdrawalDeletesThePairingAndGoesHome() {
         Fixture board;
         board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs}));

@@ -77,6 +77,30 @@ private slots:
         QCOMPARE(board->controller->error(), u"Exception: Servidor indisponível."_qs);
     }
 
+    // Each wait is spread by up to a fifth either way, so that screens do not retry in lockstep.
+    void waitsAreSpread_data() {
+        QTest::addColumn<double>("fator");
+        QTest::addColumn<int>("primeira");
+        QTest::addColumn<int>("segunda");
+        QTest::newRow("shortest") << 0.8 << 4 << 8;
+        QTest::newRow("longest") << 1.2 << 6 << 12;
+    }
+    void waitsAreSpread() {
+        QFETCH(double, fator);
+        QFETCH(int, primeira);
+        QFETCH(int, segunda);
+        ReconexaoAutomatica::variacao() = [fator] { return fator; };
+        desconectar();
+        proximaTentativa(std::chrono::seconds(primeira));
+        proximaTentativa(std::chrono::seconds(segunda));
+    }
+    void drawnWaitsStayWithinAFifth() {
+        ReconexaoAutomatica::variacao() = {};
+        desconectar();
+        const int segundos = board->controller->reconexao()->segundosRestantes();
+        QVERIFY2(segundos >= 4 && segundos <= 6, qPrintable(QString::number(segundos)));
+    }
+
     // Back on the 30-second attempt: the next loss starts again at 5 seconds.
     void connectionResetsTheSchedule() {
         desconectar();

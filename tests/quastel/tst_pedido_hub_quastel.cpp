@@ -5,6 +5,8 @@
 #include "utils/core/clock.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <algorithm>
@@ -317,9 +319,9 @@ private slots:
         QTRY_COMPARE(removidos, QStringList{u"104"_qs});
     }
 
-    // A notification that cannot be handled ends the listen as a lost connection would: status
-    // "Desconectado", the error in the log, nothing delivered, no connection left. The board's
-    // reload listens again once the cause is gone.
+    // A notification that cannot be handled is logged and skipped; a read that fails is logged,
+    // the status says so ("Conectando...") and the read is tried again until it succeeds. Either
+    // way the listen goes on and later changes arrive.
     void brokenNotifications_data() {
         QTest::addColumn<QString>("causa");
         QTest::addColumn<QString>("conserto");
@@ -334,10 +336,13 @@ private slots:
         QTest::newRow("service id beyond any integer")
             << u"SELECT pg_notify('atendimento_modificado_tavrik', '{\"id_atendimento\": 1e300}')"_qs
             << QString() << u"Notificação com id_atendimento inválido"_qs;
+        QTest::newRow("service id that is no number")
+            << u"SELECT pg_notify('atendimento_modificado_tavrik', '{\"id_atendimento\": \"x1\"}')"_qs
+            << QString() << u"Aviso de pedido inválido"_qs;
         QTest::newRow("read of a bad row")
             << u"UPDATE atendimento_item SET status_producao_kds = 9 "
                "WHERE id_atendimento_item = 10401"_qs
-            << u"UPDATE atendimento_item SET status_producao_kds = 0 "
+            << u"UPDATE atendimento_item SET status_producao_kds = 1 "
                "WHERE id_atendimento_item = 10401"_qs
             << u"desconhecido: 9"_qs;
     }
@@ -348,31 +353,129 @@ private slots:
         QList<StatusConexaoEnum::Value> status;
         m_hub->setOnStatusConexao([&status](StatusConexaoEnum::Value s) { status << s; });
         QList<QList<PedidoEntity>> alterados;
-        const auto ouvir = [&] {
-            await(m_hub->monitorarPedidos([&alterados](QList<PedidoEntity> p) { alterados << p; },
-                                          []() -> QCoro::Task<> { co_return; }, [](QString) {},
-                                          vinculacao()));
+        await(m_hub->monitorarPedidos([&alterados](QList<PedidoEntity> p) { alterados << p; },
+                                      []() -> QCoro::Task<> { co_return; }, [](QString) {},
+                                      vinculacao()));
+        const auto log = [] {
+            QString texto;
+            for (const QFileInfo &arquivo : QDir(u"logs"_qs).entryInfoList({u"log_*"_qs})) {
+                QFile f(arquivo.filePath());
+                if (f.open(QIODevice::ReadOnly))
+                    texto += QString::fromUtf8(f.readAll());
+            }
+            return texto;
         };
-        ouvir();
         sql(causa);
-        QTRY_COMPARE(status.last(), StatusConexaoEnum::desconectado);
-        QTRY_COMPARE(conexoesAbertas(), 0);
+        QTRY_VERIFY2(log().contains(noLog), qPrintable(log().right(400)));
+        const bool leituraFalhou = !conserto.isEmpty();
+        if (leituraFalhou)
+            QTRY_COMPARE(status.last(), StatusConexaoEnum::conectando);
+        else
+            QCOMPARE(status.last(), StatusConexaoEnum::conectado);
         QVERIFY(alterados.isEmpty());
-        QString log;
-        for (const QFileInfo &arquivo : QDir(u"logs"_qs).entryInfoList({u"log_*"_qs})) {
-            QFile f(arquivo.filePath());
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            log += QString::fromUtf8(f.readAll());
-        }
-        QVERIFY2(log.contains(noLog), qPrintable(log.right(400)));
 
-        if (!conserto.isEmpty())
-            sql(conserto);
-        ouvir();
-        QCOMPARE(status.last(), StatusConexaoEnum::conectado);
-        sql(u"UPDATE atendimento_item SET status_producao_kds = 1 WHERE id_atendimento_item = 10401"_qs);
-        QTRY_COMPARE(alterados.size(), 1);
+        sql(leituraFalhou ? conserto
+                          : u"UPDATE atendimento_item SET status_producao_kds = 1 "
+                            "WHERE id_atendimento_item = 10401"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(alterados.size(), 1, 10000);
         QCOMPARE(alterados[0].first().externalId, u"104"_qs);
+        QCOMPARE(alterados[0].first().itens.first().status, StatusPedidoEnum::emAndamento);
+        QCOMPARE(status.last(), StatusConexaoEnum::conectado);
+        QVERIFY(!status.contains(StatusConexaoEnum::desconectado));
+    }
+
+    // A press whose rows changed at the point of sale since the board showed them writes nothing:
+    // the cook is told, the transaction rolled back, and the service read again.
+    void writesThatNoLongerApplyFail_data() {
+        QTest::addColumn<QString>("mudanca");
+        QTest::addColumn<bool>("itens"); // the item write, else the whole order's
+        QTest::addColumn<QString>("relido");
+        QTest::newRow("order cancelled")
+            << u"UPDATE atendimento_item SET cancelado = TRUE WHERE id_atendimento = 104"_qs
+            << false << u"104"_qs;
+        QTest::newRow("order routed elsewhere")
+            << u"UPDATE produto SET id_ponto_impressao = 3 WHERE id_produto = 2"_qs << false
+            << u"104"_qs;
+        QTest::newRow("order's items moved to another service")
+            << u"UPDATE atendimento_item SET id_atendimento = 103 WHERE id_atendimento = 104"_qs
+            << false << u"104"_qs;
+        QTest::newRow("item cancelled")
+            << u"UPDATE atendimento_item SET cancelado = TRUE WHERE id_atendimento_item = 10104"_qs
+            << true << u"101"_qs;
+        QTest::newRow("item deleted")
+            << u"DELETE FROM atendimento_item WHERE id_atendimento_item = 10104"_qs << true
+            << u"101"_qs;
+    }
+    void writesThatNoLongerApplyFail() {
+        QFETCH(QString, mudanca);
+        QFETCH(bool, itens);
+        QFETCH(QString, relido);
+        // The board shows the orders as they were; the change comes before the listen, so only
+        // the failed write makes the source read the service again.
+        const QList<PedidoEntity> lista = pedidos();
+        sql(mudanca);
+        QStringList lidos;
+        await(m_hub->monitorarPedidos(
+            [&lidos](QList<PedidoEntity> p) { lidos << p.first().externalId; },
+            []() -> QCoro::Task<> { co_return; }, [&lidos](QString id) { lidos << id; },
+            vinculacao()));
+        const QString antesDaEscrita = valor(u"SELECT string_agg(id_atendimento_item || ':' || "
+                                             "status_producao_kds, ',' ORDER BY "
+                                             "id_atendimento_item) FROM atendimento_item"_qs)
+                                           .toString();
+        QString erro;
+        if (itens) {
+            const PedidoEntity *mesa = pedido(lista, u"101"_qs);
+            // The first item is still there, the second changed: neither is written.
+            erro = falha(m_hub->alterarStatusItens(std::nullopt, {mesa->itens[0], mesa->itens[1]},
+                                                   StatusPedidoEnum::emAndamento));
+        } else {
+            erro = falha(m_hub->alterarStatusProducao(u"1"_qs, std::nullopt, u"104"_qs, u"1"_qs,
+                                                      StatusPedidoEnum::emAndamento));
+        }
+        QVERIFY2(erro.contains(u"O pedido foi alterado no ponto de venda"_qs), qPrintable(erro));
+        QCOMPARE(valor(u"SELECT string_agg(id_atendimento_item || ':' || status_producao_kds, ',' "
+                       "ORDER BY id_atendimento_item) FROM atendimento_item"_qs)
+                     .toString(),
+                 antesDaEscrita);
+        QTRY_VERIFY2(lidos.contains(relido), qPrintable(lidos.join(u',')));
+    }
+
+    // A press on rows that a terminal of the point of sale holds fails within seconds, with words
+    // for the cook, instead of waiting for the terminal.
+    void lockedRowsFailQuickly() {
+        QuastelDatabase terminal(endereco());
+        bool segurando = false;
+        QString erro;
+        std::function<QCoro::Task<>(QuastelTransacao *)> segurar =
+            [&](QuastelTransacao *txn) -> QCoro::Task<> {
+            co_await terminal.rawQuery(
+                u"SELECT 1 FROM atendimento_item WHERE id_atendimento = 104 FOR UPDATE"_qs, {},
+                txn);
+            segurando = true;
+            erro = falha(m_hub->alterarStatusProducao(u"1"_qs, std::nullopt, u"104"_qs, u"1"_qs,
+                                                      StatusPedidoEnum::emAndamento));
+        };
+        await(terminal.runTx<void>(std::move(segurar)));
+        QVERIFY(segurando);
+        QVERIFY2(erro.endsWith(u"O pedido está sendo alterado em outro terminal do ponto de venda. "
+                               "Tente novamente em instantes."_qs),
+                 qPrintable(erro));
+    }
+
+    // Presses reach the server in the order they were made, each in its own transaction.
+    void writesKeepTheirOrder() {
+        QCoro::Task<> primeira = m_hub->alterarStatusProducao(
+            u"1"_qs, std::nullopt, u"104"_qs, u"1"_qs, StatusPedidoEnum::emAndamento);
+        QCoro::Task<> segunda =
+            m_hub->alterarStatusProducao(u"1"_qs, QDateTime::currentDateTime(), u"104"_qs, u"1"_qs,
+                                         StatusPedidoEnum::finalizado);
+        await(std::move(primeira));
+        await(std::move(segunda));
+        QCOMPARE(valor(u"SELECT status_producao_kds FROM atendimento_item "
+                       "WHERE id_atendimento_item = 10401"_qs)
+                     .toInt(),
+                 2);
     }
 
     // Two changes of one service close together: the read started by the first sees the older
@@ -433,7 +536,6 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(m_hub->leituras().iniciadas, quint64(2), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(alterados.size(), 2, 30000);
-        QCOMPARE(m_hub->leituras().maximoSimultaneas, 1);
         const PedidoEntity *comanda = pedido(alterados.last(), u"102"_qs);
         QVERIFY(comanda);
         QCOMPARE(comanda->itens.last().status, StatusPedidoEnum::aguardando);
@@ -477,8 +579,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(comoNoBanco(), 60000);
         QTRY_COMPARE_WITH_TIMEOUT(m_hub->leituras().avisos, quint64(2 * servicos), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(m_hub->leituras().servicosEmLeitura, 0, 30000);
-        QVERIFY(m_hub->leituras().iniciadas <= m_hub->leituras().avisos);
-        QVERIFY(m_hub->leituras().maximoSimultaneas <= PedidoHubQuastel::leiturasSimultaneas);
+        // Services notified while a read runs are read together afterwards, and the station is
+        // checked once per burst, not per read.
+        QVERIFY(m_hub->leituras().iniciadas < m_hub->leituras().avisos);
+        QVERIFY(m_hub->leituras().conferencias <= m_hub->leituras().iniciadas);
     }
 
     // The connection of a write dies while the write waits: the cook is told, nothing is
@@ -548,30 +652,40 @@ private slots:
         QCOMPARE(status.last(), StatusConexaoEnum::conectado);
     }
 
+    // The station channel alone, or on the order listen's connection as the board listens.
     void pairingNotifications_data() {
         QTest::addColumn<QString>("update");
         QTest::addColumn<int>("desvinculos");
+        QTest::addColumn<bool>("comPedidos");
         QTest::newRow("pairing withdrawn")
             << u"UPDATE ponto_impressao SET tavrik_id_vinculacao = NULL WHERE id_ponto_impressao = 1"_qs
-            << 1;
+            << 1 << false;
         QTest::newRow("another device")
             << u"UPDATE ponto_impressao SET tavrik_id_vinculacao = '99' WHERE id_ponto_impressao = 1"_qs
-            << 1;
+            << 1 << false;
         QTest::newRow("this device still")
             << u"UPDATE ponto_impressao SET descricao = 'Cozinha 2' WHERE id_ponto_impressao = 1"_qs
-            << 0;
+            << 0 << false;
         QTest::newRow("another station")
             << u"UPDATE ponto_impressao SET tavrik_id_vinculacao = NULL WHERE id_ponto_impressao = 2"_qs
-            << 0;
+            << 0 << false;
         // 1.5 is not station 1.
         QTest::newRow("station id not a whole number")
             << u"SELECT pg_notify('ponto_impressao_modificado_tavrik', "
                "'{\"id_ponto_impressao\": 1.5, \"tavrik_id_vinculacao\": null}')"_qs
-            << 0;
+            << 0 << false;
+        QTest::newRow("pairing withdrawn, beside the order listen")
+            << u"UPDATE ponto_impressao SET tavrik_id_vinculacao = NULL WHERE id_ponto_impressao = 1"_qs
+            << 1 << true;
     }
     void pairingNotifications() {
         QFETCH(QString, update);
         QFETCH(int, desvinculos);
+        QFETCH(bool, comPedidos);
+        if (comPedidos)
+            await(m_hub->monitorarPedidos([](QList<PedidoEntity>) {},
+                                          []() -> QCoro::Task<> { co_return; }, [](QString) {},
+                                          vinculacao()));
         int chamadas = 0;
         await(m_hub->monitorarVinculo(
             [&chamadas]() -> QCoro::Task<> {
@@ -597,13 +711,13 @@ private slots:
                  u"Exception: Informe o servidor e a porta do banco de dados."_qs);
     }
 
-    // Stopping ends both listening connections.
+    // Both channels are heard on one connection; stopping ends it.
     void disposeClosesTheListens() {
         await(m_hub->monitorarPedidos([](QList<PedidoEntity>) {},
                                       []() -> QCoro::Task<> { co_return; }, [](QString) {},
                                       vinculacao()));
         await(m_hub->monitorarVinculo([]() -> QCoro::Task<> { co_return; }, vinculacao()));
-        QCOMPARE(conexoesAbertas(), 2);
+        QCOMPARE(conexoesAbertas(), 1);
         await(m_hub->dispose());
         QTRY_COMPARE(conexoesAbertas(), 0);
     }

@@ -1,9 +1,14 @@
 #include "app/shared/database/remote/quastel/quastel_database.h"
+#include "fake_clock.h"
+#include "tcp_proxy.h"
 #include "test_utils.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/app_settings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 #include <ctime>
 
@@ -104,14 +109,156 @@ private slots:
         QCOMPARE(await(database()->select(u"tst_quastel"_qs)).size(), 7);
     }
 
-    // Whatever the outcome, a statement's own connection is closed.
-    void statementConnectionsClose() {
-        await(database()->rawQuery(u"SELECT 1"_qs));
-        QVERIFY(!falha([this]() -> QCoro::Task<> {
-                     co_await database()->rawQuery(u"SELECT * FROM tabela_que_nao_existe"_qs);
+    // Reads share one connection, in turn; a failed read drops it, and one left unused for 30 s
+    // is closed, so a quiet screen holds no connection but its listens.
+    void readsShareOneConnection() {
+        FakeClock clock;
+        auto db = database();
+        QCoro::Task<QList<QVariantMap>> primeira = db->rawQuery(u"SELECT pg_sleep(0.2), 1"_qs);
+        QCoro::Task<QList<QVariantMap>> segunda = db->rawQuery(u"SELECT 2 AS n"_qs);
+        await(std::move(primeira));
+        QCOMPARE(await(std::move(segunda)).first().value(u"n"_qs).toInt(), 2);
+        QCOMPARE(conexoesAbertas(), 1);
+
+        QVERIFY(!falha([&db]() -> QCoro::Task<> {
+                     co_await db->rawQuery(u"SELECT * FROM tabela_que_nao_existe"_qs);
                  }())
                      .isEmpty());
-        QCOMPARE(conexoesAbertas(), 0);
+        QVERIFY(!db->leituraAberta());
+        QTRY_COMPARE(conexoesAbertas(), 0);
+
+        await(db->rawQuery(u"SELECT 1"_qs));
+        clock.advance(QuastelDatabase::leituraOciosa - std::chrono::seconds(1));
+        QVERIFY(db->leituraAberta());
+        clock.advance(std::chrono::seconds(1));
+        QVERIFY(!db->leituraAberta());
+        QTRY_COMPARE(conexoesAbertas(), 0);
+    }
+
+    // A database whose defaults differ from PostgreSQL's still reads as ever: each connection
+    // sets what the decoders rely on.
+    void sessionSettingsArePinned() {
+        await(database()->rawQuery(u"ALTER DATABASE \"Velkor\" SET bytea_output = 'escape'"_qs));
+        await(database()->rawQuery(u"ALTER DATABASE \"Velkor\" SET DateStyle = 'SQL, DMY'"_qs));
+        await(database()->rawQuery(
+            u"ALTER DATABASE \"Velkor\" SET IntervalStyle = 'sql_standard'"_qs));
+        const auto desfazer = qScopeGuard(
+            [this] { await(database()->rawQuery(u"ALTER DATABASE \"Velkor\" RESET ALL"_qs)); });
+        const auto rows = await(database()->rawQuery(
+            u"SELECT '2024-05-10 13:04:05'::timestamp AS d, '\\x00ff41'::bytea AS y, "
+            "current_setting('bytea_output') AS saida, 0.1::float8 AS f"_qs));
+        const QVariantMap row = rows.first();
+        QCOMPARE(row.value(u"saida"_qs).toString(), u"hex"_qs);
+        QCOMPARE(row.value(u"d"_qs).toDateTime(),
+                 QDateTime(QDate(2024, 5, 10), QTime(13, 4, 5), Qt::LocalTime));
+        QCOMPARE(row.value(u"y"_qs).toByteArray(), QByteArray("\x00\xff"
+                                                              "A",
+                                                              3));
+    }
+
+    // A server that stops answering without closing its socket (here a proxy that forwards
+    // nothing more) fails the listen's heartbeat: the listen ends as a lost connection does.
+    void silentServerEndsTheListen() {
+        TcpProxy proxy(QHostAddress::LocalHost, quint16(m_porta.toUInt()));
+        QuastelDatabase db(endereco(QString::number(proxy.porta())));
+        db.setBatimento({std::chrono::milliseconds(300), std::chrono::milliseconds(700)});
+        int desconexoes = 0;
+        QStringList recebidas;
+        auto inscricao = await(db.listen(
+            u"tst_canal"_qs,
+            [&recebidas](QString payload) -> QCoro::Task<> {
+                recebidas << payload;
+                co_return;
+            },
+            [&desconexoes] { ++desconexoes; }));
+        // Beats while the server answers do no harm.
+        QTest::qWait(1000);
+        await(database()->rawQuery(u"NOTIFY tst_canal, 'antes'"_qs));
+        QTRY_COMPARE(recebidas, QStringList{u"antes"_qs});
+        QCOMPARE(desconexoes, 0);
+
+        proxy.congelar(true);
+        QTRY_COMPARE_WITH_TIMEOUT(desconexoes, 1, 5000);
+        QVERIFY(!inscricao->ativa());
+        QString log;
+        for (const QFileInfo &arquivo : QDir(u"logs"_qs).entryInfoList({u"log_*"_qs})) {
+            QFile f(arquivo.filePath());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            log += QString::fromUtf8(f.readAll());
+        }
+        QVERIFY2(log.contains(u"O banco de dados não respondeu"_qs), qPrintable(log.right(400)));
+        QTest::qWait(1000);
+        QCOMPARE(desconexoes, 1);
+
+        // Thawed, a new listen works again.
+        proxy.congelar(false);
+        auto nova =
+            await(db.listen(u"tst_canal"_qs, [&recebidas](QString payload) -> QCoro::Task<> {
+                recebidas << payload;
+                co_return;
+            }));
+        await(database()->rawQuery(u"NOTIFY tst_canal, 'depois'"_qs));
+        QTRY_VERIFY(recebidas.contains(u"depois"_qs));
+    }
+
+    // A listen that completes after dispose() closes at once; each listen has its own watchdog.
+    void listensAfterDisposeClose() {
+        auto db = database();
+        QCoro::Task<std::shared_ptr<QuastelInscricao>> tarde =
+            db->listen(u"tst_canal"_qs, [](QString) -> QCoro::Task<> { co_return; });
+        db->dispose();
+        const std::shared_ptr<QuastelInscricao> inscricao = await(std::move(tarde));
+        QVERIFY(!inscricao->ativa());
+        QTRY_COMPARE(conexoesAbertas(), 0);
+    }
+
+    void twoListensAreBothWatched() {
+        auto db = database();
+        int primeira = 0;
+        int segunda = 0;
+        auto a = await(db->listen(
+            u"tst_a"_qs, [](QString) -> QCoro::Task<> { co_return; }, [&primeira] { ++primeira; }));
+        auto b = await(db->listen(
+            u"tst_b"_qs, [](QString) -> QCoro::Task<> { co_return; }, [&segunda] { ++segunda; }));
+        await(
+            database()->rawQuery(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                 "WHERE application_name = 'Tavrik' AND query LIKE 'LISTEN%'"_qs));
+        QTRY_COMPARE_WITH_TIMEOUT(primeira, 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(segunda, 1, 5000);
+    }
+
+    // A second channel on one listen's connection: each channel reaches its own callback, and
+    // the connection's loss ends the listen once.
+    void oneConnectionListensOnTwoChannels() {
+        auto db = database();
+        QStringList recebidas;
+        int desconexoes = 0;
+        auto escuta = await(db->listen(
+            u"tst_a"_qs,
+            [&recebidas](QString payload) -> QCoro::Task<> {
+                recebidas << u"a:"_qs + payload;
+                co_return;
+            },
+            [&desconexoes] { ++desconexoes; }));
+        await(escuta->ouvirTambem(u"tst_b"_qs, [&recebidas](QString payload) -> QCoro::Task<> {
+            recebidas << u"b:"_qs + payload;
+            co_return;
+        }));
+        QCOMPARE(conexoesAbertas(), 1);
+        for (const QString &aviso : {u"tst_a, '1'"_qs, u"tst_b, '2'"_qs, u"tst_c, '3'"_qs})
+            await(database()->rawQuery(u"NOTIFY "_qs + aviso));
+        QTRY_COMPARE(recebidas, (QStringList{u"a:1"_qs, u"b:2"_qs}));
+
+        await(
+            database()->rawQuery(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                 "WHERE application_name = 'Tavrik' AND query LIKE 'LISTEN%'"_qs));
+        QTRY_COMPARE_WITH_TIMEOUT(desconexoes, 1, 5000);
+        QVERIFY(!escuta->ativa());
+        QCOMPARE(
+            falha(escuta->ouvirTambem(u"tst_c"_qs, [](QString) -> QCoro::Task<> { co_return; })),
+            u"A escuta do banco de dados foi encerrada."_qs);
+        QTest::qWait(200);
+        QCOMPARE(desconexoes, 1);
     }
 
     void missingParameterFailsBeforeSending() {
@@ -146,7 +293,9 @@ private slots:
         }));
         QVERIFY2(erro.contains(u"null"_qs), qPrintable(erro));
         QCOMPARE(nomes(), QStringList{u"a"_qs});
-        QCOMPARE(conexoesAbertas(), 0);
+        // What is left is the read connection of the statement outside the transaction.
+        QVERIFY(db->leituraAberta());
+        QCOMPARE(conexoesAbertas(), 1);
     }
 
     // The address is checked before anything is sent.

@@ -190,31 +190,93 @@ QCoro::Task<> PedidoController::load() {
         emit vinculacaoChanged();
         anterior->deleteLater();
 
-        co_await _buscarPedidos();
+        // Both listens first, then the full read: a change committed in between reaches the
+        // board through one or the other.
+        if (!m_retidos)
+            m_retidos.emplace();
+        co_await _ouvir();
         if (!vivo)
             co_return;
-        _monitorarPedidos();
-        _monitorarVinculo();
+        co_await _lerTudo();
+        if (!vivo)
+            co_return;
         const PropertyUpdateGroup acao;
         m_error = QString();
     } catch (...) {
         if (vivo)
             _tratarErro(std::current_exception());
     }
-    if (vivo)
+    if (vivo) {
+        // A load that failed before its read leaves no read to wait for.
+        if (m_leiturasEmCurso == 0)
+            _soltarRetidos();
         setLoading(false);
+    }
+}
+
+// A listen that cannot start is reported and leaves the board "Desconectado" (its source says so)
+// with its automatic reconnection; the orders are still read, so the cook sees them.
+QCoro::Task<> PedidoController::_ouvir() {
+    const LifeGuard vivo(this);
+    try {
+        co_await _monitorarPedidos();
+        if (!vivo)
+            co_return;
+        co_await _monitorarVinculo();
+    } catch (...) {
+        if (vivo)
+            ErrorHandler::instance()->report(std::current_exception(),
+                                             QStringLiteral("Monitorar pedidos"));
+    }
+}
+
+// Reads every open order, holding the source's changes meanwhile. A read overtaken by a newer one
+// delivers neither its orders nor its failure.
+QCoro::Task<> PedidoController::_lerTudo() {
+    const LifeGuard vivo(this);
+    const quint64 leitura = ++m_leituras;
+    if (!m_retidos)
+        m_retidos.emplace();
+    ++m_leiturasEmCurso;
+    std::exception_ptr falha;
+    try {
+        co_await _buscarPedidos(leitura);
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    if (!vivo)
+        co_return;
+    --m_leiturasEmCurso;
+    if (leitura != m_leituras)
+        co_return;
+    _soltarRetidos();
+    if (falha)
+        std::rethrow_exception(falha);
+}
+
+void PedidoController::_soltarRetidos() {
+    if (!m_retidos)
+        return;
+    const QList<Alteracao> retidos = std::move(*m_retidos);
+    m_retidos.reset();
+    for (const Alteracao &alteracao : retidos) {
+        if (alteracao.removido.isEmpty())
+            _onPedidosAlterados(alteracao.pedidos);
+        else
+            _onPedidoRemovido(alteracao.removido);
+    }
 }
 
 // The fetched list becomes the board row by row, matched by order: a card whose order did not
 // change keeps its store (its scroll position, its open dialog), a changed one gets the new store
 // in its row, new orders are inserted and orders no longer open leave. The rows end in the
 // fetched order.
-QCoro::Task<> PedidoController::_buscarPedidos() {
+QCoro::Task<> PedidoController::_buscarPedidos(quint64 leitura) {
     const LifeGuard vivo(this);
     const std::shared_ptr<IPedidoService> pedidoService = m_pedidoService;
     const QList<PedidoEntity> registros =
         co_await pedidoService->buscarPedidosAPI(m_vinculacao->toEntity());
-    if (!vivo || m_disposed)
+    if (!vivo || m_disposed || leitura != m_leituras)
         co_return;
 
     QHash<QString, qsizetype> buscados;
@@ -255,9 +317,9 @@ QCoro::Task<> PedidoController::_buscarPedidos() {
     qInfo().noquote() << "Pedidos carregados:" << m_pedidos->count();
 }
 
-void PedidoController::_monitorarPedidos() {
+QCoro::Task<> PedidoController::_monitorarPedidos() {
     const QPointer<PedidoController> self(this);
-    m_pedidoService->monitorarPedidos(
+    return m_pedidoService->monitorarPedidos(
         [self](QList<PedidoEntity> pedidos) {
             if (self)
                 self->_onPedidosAlterados(pedidos);
@@ -273,9 +335,9 @@ void PedidoController::_monitorarPedidos() {
         m_vinculacao->toEntity());
 }
 
-void PedidoController::_monitorarVinculo() {
+QCoro::Task<> PedidoController::_monitorarVinculo() {
     const QPointer<PedidoController> self(this);
-    m_pedidoService->monitorarVinculo(
+    return m_pedidoService->monitorarVinculo(
         [self]() -> QCoro::Task<> { return self ? self->_onDesvinculado() : nada(); },
         m_vinculacao->toEntity());
 }
@@ -283,6 +345,10 @@ void PedidoController::_monitorarVinculo() {
 void PedidoController::_onPedidosAlterados(const QList<PedidoEntity> &registros) {
     if (m_disposed || registros.isEmpty())
         return;
+    if (m_retidos) {
+        m_retidos->append({registros, {}});
+        return;
+    }
 
     // Decided on the board as it was: any batch code not held yet, whatever its service. A notice
     // carries a handful of orders and the board hundreds, so the few codes are looked up in one
@@ -353,7 +419,7 @@ QCoro::Task<> PedidoController::_onReconectado() {
     const LifeGuard vivo(this);
     setLoading(true);
     try {
-        co_await _buscarPedidos();
+        co_await _lerTudo();
     } catch (...) {
         if (vivo)
             _tratarErro(std::current_exception());
@@ -365,6 +431,10 @@ QCoro::Task<> PedidoController::_onReconectado() {
 void PedidoController::_onPedidoRemovido(const QString &idPedido) {
     if (m_disposed)
         return;
+    if (m_retidos) {
+        m_retidos->append({{}, idPedido});
+        return;
+    }
     for (int row = m_pedidos->count() - 1; row >= 0; --row) {
         if (static_cast<const PedidoStore *>(m_pedidos->get(row))->externalId() == idPedido)
             _remover(row);

@@ -151,9 +151,12 @@ signals:
     void quantidadeFinalizadoChanged();
 
 private:
-    QCoro::Task<> _buscarPedidos();
-    void _monitorarPedidos();
-    void _monitorarVinculo();
+    QCoro::Task<> _ouvir();
+    QCoro::Task<> _lerTudo();
+    QCoro::Task<> _buscarPedidos(quint64 leitura);
+    void _soltarRetidos();
+    QCoro::Task<> _monitorarPedidos();
+    QCoro::Task<> _monitorarVinculo();
     void _onPedidosAlterados(const QList<PedidoEntity> &pedidos);
     QCoro::Task<> _onReconectado();
     void _onPedidoRemovido(const QString &idPedido);
@@ -187,6 +190,16 @@ private:
     PedidosFiltradosModel *m_pedidosFiltrados;
     VisaoDoDiaModel *m_visaoDoDia;
     bool m_disposed = false;
+    // While a full read is under way, the source's changes wait here and are applied after it,
+    // in order: the read's older snapshot never overwrites them. Only the latest of overlapping
+    // reads delivers.
+    struct Alteracao {
+        QList<PedidoEntity> pedidos;
+        QString removido;
+    };
+    std::optional<QList<Alteracao>> m_retidos;
+    quint64 m_leituras = 0;
+    int m_leiturasEmCurso = 0;
     ReconexaoAutomatica *m_reconexao;
     std::shared_ptr<RecordacaoPedidos> m_recordacao;
 

@@ -3,6 +3,7 @@
 #include "app/shared/classes/opcoes_quadro.h"
 #include "utils/core/binding_reserve.h"
 
+#include <QRandomGenerator>
 #include <algorithm>
 
 const QList<std::chrono::seconds> &ReconexaoAutomatica::esperas() {
@@ -25,7 +26,9 @@ ReconexaoAutomatica::ReconexaoAutomatica(std::function<void()> tentar, QObject *
 void ReconexaoAutomatica::atualizar(StatusConexaoEnum::Value status, bool carregando) {
     m_status = status;
     m_carregando = carregando;
-    if (status == StatusConexaoEnum::conectado)
+    // Only a load that ended connected counts: a listen that came up before a read that failed
+    // does not start the schedule over.
+    if (status == StatusConexaoEnum::conectado && !carregando)
         m_passo = 0;
     avaliar();
 }
@@ -44,10 +47,20 @@ void ReconexaoAutomatica::avaliar() {
         iniciar();
 }
 
+std::function<double()> &ReconexaoAutomatica::variacao() {
+    static std::function<double()> fixada;
+    return fixada;
+}
+
 void ReconexaoAutomatica::iniciar() {
-    const auto espera = esperas()[std::min<qsizetype>(m_passo, esperas().size() - 1)];
+    const auto base = esperas()[std::min<qsizetype>(m_passo, esperas().size() - 1)];
+    // ±20 %: screens that lost the same server together do not all come back at one instant.
+    const double fator =
+        variacao() ? variacao()() : 0.8 + 0.4 * QRandomGenerator::global()->generateDouble();
+    const std::chrono::milliseconds espera(
+        qRound64(std::chrono::duration<double, std::milli>(base).count() * fator));
     Clock *clock = Clock::instance();
-    m_prazo = clock->now().addSecs(espera.count());
+    m_prazo = clock->now().addMSecs(espera.count());
     m_espera = clock->after(espera);
     connect(m_espera.get(), &ClockTicker::tick, this, &ReconexaoAutomatica::disparar);
     m_segundos = connect(clock->secondTicker(), &ClockTicker::tick, this,

@@ -11,10 +11,11 @@
 #include <memory>
 
 // While the board is disconnected and not loading, counts down to its next automatic attempt:
-// 5, 10 and 30 seconds, then every 60. A connection starts the schedule over for the next loss;
-// a retry that fails (automatic or the cook's) waits again; only an automatic attempt moves the
-// schedule on, so the refresh button starts the pending wait afresh. Off with
-// OpcoesQuadro::reconexaoAutomatica false, and for good after parar().
+// 5, 10 and 30 seconds, then every 60, each stretched or shortened by up to 20 % at random. Being
+// connected with no load under way starts the schedule over for the next loss; a retry that fails
+// (automatic or the cook's) waits again; only an automatic attempt moves the schedule on, so the
+// refresh button starts the pending wait afresh. Off with OpcoesQuadro::reconexaoAutomatica
+// false, and for good after parar().
 class ReconexaoAutomatica : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -27,6 +28,8 @@ class ReconexaoAutomatica : public QObject {
 
 public:
     static const QList<std::chrono::seconds> &esperas();
+    // Fixes the factor each wait is multiplied by (tests); empty, it is drawn anew for every wait.
+    static std::function<double()> &variacao();
 
     explicit ReconexaoAutomatica(std::function<void()> tentar, QObject *parent = nullptr);
 

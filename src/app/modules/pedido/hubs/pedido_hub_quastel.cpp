@@ -4,6 +4,8 @@
 #include "app/shared/database/local/async_mutex.h"
 #include "quastel_notificacao.h"
 #include "utils/core/app_exception.h"
+#include "utils/core/clock.h"
+#include "utils/core/error_handler.h"
 #include "utils/core/life_guard.h"
 
 #include <QJsonDocument>
@@ -116,6 +118,15 @@ std::optional<QDateTime> finalizado(const Linha &row) {
     return valor.isNull() ? std::nullopt : std::optional(dataHora(valor, coluna));
 }
 
+int casasDecimais(const Linha &row) {
+    const QString coluna = QStringLiteral("numero_casas_decimais_produto");
+    const qlonglong casas = inteiro(row, coluna);
+    if (casas < 0 || casas > 9)
+        throw AppException(
+            QStringLiteral("Valor fora do intervalo em %1: %2").arg(coluna).arg(casas));
+    return int(casas);
+}
+
 ItemPedidoEntity itemSimples(const Linha &row) {
     const QString idItem = texto(row, QStringLiteral("id_atendimento_item"));
     bool numero = false;
@@ -140,7 +151,7 @@ ItemPedidoEntity itemSimples(const Linha &row) {
         .codigoPedido = texto(row, QStringLiteral("codigo_pedido")),
         .tipoItem = tipoItem(row),
         .sabores = {},
-        .numeroCasasDecimais = int(inteiro(row, QStringLiteral("numero_casas_decimais_produto"))),
+        .numeroCasasDecimais = casasDecimais(row),
         .dataHoraFinalizadoPreparo = finalizado(row),
     };
 }
@@ -234,6 +245,20 @@ const QString sqlStatusItem =
     QStringLiteral("UPDATE atendimento_item SET status_producao_kds = @statusProducao,"
                    " data_hora_finalizado_preparo_kds = @duracaoPreparo"
                    " WHERE id_atendimento_item = @id RETURNING id_atendimento;");
+// For an item that was live on the board: cancelled since, it is not written.
+const QString sqlStatusItemVivo =
+    QStringLiteral("UPDATE atendimento_item SET status_producao_kds = @statusProducao,"
+                   " data_hora_finalizado_preparo_kds = @duracaoPreparo"
+                   " WHERE id_atendimento_item = @id AND cancelado IS FALSE"
+                   " RETURNING id_atendimento;");
+
+// A write that found none of the rows the cook pressed as the board showed them.
+class PedidoAlteradoNoPontoDeVenda : public AppException {
+public:
+    PedidoAlteradoNoPontoDeVenda()
+        : AppException(QStringLiteral("O pedido foi alterado no ponto de venda e nada foi "
+                                      "gravado. O quadro será atualizado.")) {}
+};
 
 QVariant dataHoraParametro(const std::optional<QDateTime> &valor) {
     return valor ? QVariant(*valor) : QVariant();
@@ -251,12 +276,17 @@ PedidoHubQuastel::PedidoHubQuastel(std::shared_ptr<IVinculacaoService> vinculaca
           })) {}
 
 PedidoHubQuastel::PedidoHubQuastel(std::unique_ptr<QuastelDatabase> database)
-    : m_database(std::move(database)),
-      m_vagas(std::make_shared<AsyncSemaphore>(leiturasSimultaneas)) {}
+    : m_database(std::move(database)), m_vezDeEscrever(std::make_shared<AsyncMutex>()) {}
 
 PedidoHubQuastel::~PedidoHubQuastel() = default;
 
-QString PedidoHubQuastel::sqlPedidos(const QString &where) {
+const QList<std::chrono::milliseconds> &PedidoHubQuastel::esperasAposFalha() {
+    using namespace std::chrono_literals;
+    static const QList<std::chrono::milliseconds> esperas{1s, 2s, 5s, 10s, 30s};
+    return esperas;
+}
+
+QString PedidoHubQuastel::sqlPedidos(Filtro filtro) {
     QString sql = QStringLiteral(
         "SELECT atendimento.id_atendimento AS id_atendimento,"
         " atendimento.obs AS obs_atendimento,"
@@ -363,8 +393,8 @@ QString PedidoHubQuastel::sqlPedidos(const QString &where) {
                       QStringLiteral("produto_interno"), QStringLiteral("produto_misto_interno"),
                       QStringLiteral("@ponto_impressao"));
     sql += u')';
-    if (!where.isEmpty())
-        sql += QStringLiteral(" AND ") + where;
+    if (filtro == Filtro::servicos)
+        sql += QStringLiteral(" AND atendimento.id_atendimento = ANY(@ids)");
     sql += QStringLiteral(
         " GROUP BY comanda.numero, mesa.numero, atendimento_delivery.id_atendimento_delivery,"
         " atendimento.id_atendimento, atendimento_item.id_atendimento_item,"
@@ -420,10 +450,7 @@ QList<PedidoEntity> PedidoHubQuastel::pedidosDasLinhas(const QList<QVariantMap> 
     return pedidos;
 }
 
-QCoro::Task<QList<PedidoEntity>>
-PedidoHubQuastel::getAll(VinculacaoEntity vinculacao, QString where,
-                         std::optional<QVariantMap> whereParameters) {
-    const LifeGuard alive(this);
+QCoro::Task<> PedidoHubQuastel::conferirPonto(const VinculacaoEntity &vinculacao) {
     QuastelDatabase::SelectOptions ponto;
     ponto.where = QStringLiteral("tavrik_id_vinculacao = @tavrik_id_vinculacao");
     ponto.parameters = {{QStringLiteral("tavrik_id_vinculacao"),
@@ -436,86 +463,160 @@ PedidoHubQuastel::getAll(VinculacaoEntity vinculacao, QString where,
     if (habilitado.typeId() == QMetaType::Bool && !habilitado.toBool())
         throw AppException(QStringLiteral("Aplicativo não está habilitado.\nPor favor, habilite o "
                                           "aplicativo no cadastro de ponto de impressão."));
-    if (!alive)
-        throw AppException(QStringLiteral("Fonte de pedidos encerrada."));
+}
 
+QCoro::Task<QList<PedidoEntity>> PedidoHubQuastel::lerPedidos(VinculacaoEntity vinculacao,
+                                                              Filtro filtro, QStringList ids) {
     QVariantMap parametros{
         {QStringLiteral("ponto_impressao"), vinculacao.idPontoImpressao},
         {QStringLiteral("status_producao_finalizado"), StatusPedidoEnum::finalizado.value()}};
-    if (whereParameters)
-        parametros.insert(*whereParameters);
+    // Every id is a whole number (see pedidoModificado), so the array needs no quoting.
+    if (filtro == Filtro::servicos)
+        parametros.insert(QStringLiteral("ids"), u'{' + ids.join(u',') + u'}');
     const QList<QVariantMap> rows =
-        co_await m_database->rawQuery(sqlPedidos(where), std::move(parametros));
+        co_await m_database->rawQuery(sqlPedidos(filtro), std::move(parametros));
     QList<PedidoEntity> pedidos = pedidosDasLinhas(rows);
     co_return ordenarPedidos(pedidos);
 }
 
-QCoro::Task<> PedidoHubQuastel::pedidoModificado(QString payload, VinculacaoEntity vinculacao,
-                                                 OnPedidosAlterados onPedidosAlterados,
-                                                 OnPedidoRemovido onPedidoRemovido) {
+QCoro::Task<QList<PedidoEntity>>
+PedidoHubQuastel::getAll(VinculacaoEntity vinculacao, QString where,
+                         std::optional<QVariantMap> whereParameters) {
+    if (!where.isEmpty() || (whereParameters && !whereParameters->isEmpty()))
+        throw AppException(QStringLiteral("Leitura de pedidos com filtro não suportada."));
     const LifeGuard alive(this);
-    const QuastelNotificacao::AtendimentoModificado atendimento =
-        QuastelNotificacao::atendimentoModificado(payload);
-    const QString idTexto = atendimento.idTexto;
+    co_await conferirPonto(vinculacao);
+    if (!alive)
+        throw AppException(QStringLiteral("Fonte de pedidos encerrada."));
+    co_return co_await lerPedidos(std::move(vinculacao), Filtro::todos, {});
+}
 
+void PedidoHubQuastel::pedidoModificado(const QString &payload) {
     ++m_estatistica.avisos;
-    if (m_lendo.contains(idTexto)) {
-        m_lerDeNovo.insert(idTexto);
-        co_return;
-    }
-    m_lendo.insert(idTexto);
-    // Built before the wait: g++ 12 rejects a braced map inside a co_await expression.
-    const QString where = QStringLiteral("atendimento.id_atendimento = @id_atendimento");
-    QVariantMap parametros;
-    parametros.insert(QStringLiteral("id_atendimento"), atendimento.idValor);
-    const std::shared_ptr<AsyncSemaphore> vagas = m_vagas;
+    QuastelNotificacao::AtendimentoModificado atendimento;
     try {
-        do {
-            m_lerDeNovo.remove(idTexto);
-            QList<PedidoEntity> pedidos;
-            {
-                const AsyncSemaphore::Locker vaga = co_await vagas->acquire();
-                if (!alive)
-                    co_return;
-                ++m_estatistica.iniciadas;
-                m_estatistica.maximoSimultaneas =
-                    std::max(m_estatistica.maximoSimultaneas, ++m_emLeitura);
-                const auto fim = qScopeGuard([this, &alive] {
-                    if (alive)
-                        --m_emLeitura;
-                });
-                pedidos = co_await getAll(vinculacao, where, parametros);
-                if (!alive)
-                    co_return;
-            }
-            if (!pedidos.isEmpty())
-                onPedidosAlterados(pedidos);
-            else
-                onPedidoRemovido(idTexto);
-            if (!alive)
-                co_return;
-        } while (m_lerDeNovo.contains(idTexto));
+        atendimento = QuastelNotificacao::atendimentoModificado(payload);
     } catch (...) {
-        if (alive) {
-            m_lendo.remove(idTexto);
-            m_lerDeNovo.remove(idTexto);
-        }
-        throw;
+        // One broken notification says nothing about the others: the listen goes on.
+        QuastelDatabase::saveLog(QStringLiteral("Aviso de pedido inválido (%1): %2")
+                                     .arg(errorText(std::current_exception()), payload),
+                                 stackOf(std::current_exception()), true);
+        return;
     }
-    m_lendo.remove(idTexto);
+    // Services are numbered: any other id would fail the read of every service read with it.
+    bool numero = false;
+    atendimento.idTexto.toLongLong(&numero);
+    if (!numero) {
+        QuastelDatabase::saveLog(QStringLiteral("Aviso de pedido inválido: %1").arg(payload), {},
+                                 true);
+        return;
+    }
+    lerDeNovo(atendimento.idTexto);
+}
+
+void PedidoHubQuastel::lerDeNovo(const QString &idServico) {
+    if (m_disposed || !m_monitor)
+        return;
+    if (!m_pendentesSet.contains(idServico)) {
+        m_pendentesSet.insert(idServico);
+        m_pendentes.append(idServico);
+    }
+    if (!m_lendo && !m_novaLeitura)
+        fireAndForget(lerPendentes(), QStringLiteral("Ler pedidos alterados"));
+}
+
+QCoro::Task<> PedidoHubQuastel::lerPendentes() {
+    const LifeGuard alive(this);
+    m_lendo = true;
+    while (!m_pendentes.isEmpty()) {
+        m_lote = m_pendentes.mid(0, servicosPorLeitura);
+        m_pendentes.remove(0, m_lote.size());
+        for (const QString &id : std::as_const(m_lote))
+            m_pendentesSet.remove(id);
+        const Monitor monitor = *m_monitor;
+        QList<PedidoEntity> pedidos;
+        std::exception_ptr falha;
+        try {
+            if (!m_pontoConferido) {
+                ++m_estatistica.conferencias;
+                co_await conferirPonto(monitor.vinculacao);
+                if (!alive)
+                    co_return;
+                m_pontoConferido = true;
+            }
+            ++m_estatistica.iniciadas;
+            pedidos = co_await lerPedidos(monitor.vinculacao, Filtro::servicos, m_lote);
+        } catch (...) {
+            falha = std::current_exception();
+        }
+        if (!alive || m_disposed)
+            co_return;
+        if (falha) {
+            // The services wait for the next attempt, ahead of those notified since.
+            for (const QString &id : std::as_const(m_lote)) {
+                if (!m_pendentesSet.contains(id)) {
+                    m_pendentesSet.insert(id);
+                    m_pendentes.prepend(id);
+                }
+            }
+            m_lote.clear();
+            m_lendo = false;
+            m_pontoConferido = false;
+            QuastelDatabase::saveLog(
+                QStringLiteral("Falha ao ler pedidos alterados: %1").arg(errorText(falha)),
+                stackOf(falha), true);
+            // The listen is fine, the reads are not: the board says so and presses wait.
+            reportarStatusConexao(StatusConexaoEnum::conectando);
+            agendarNovaLeitura();
+            co_return;
+        }
+        if (m_falhasSeguidas > 0) {
+            m_falhasSeguidas = 0;
+            reportarStatusConexao(StatusConexaoEnum::conectado);
+        }
+        QHash<QString, QList<PedidoEntity>> porServico;
+        for (PedidoEntity &pedido : pedidos)
+            porServico[pedido.externalId].append(std::move(pedido));
+        const QStringList lote = std::exchange(m_lote, {});
+        for (const QString &id : lote) {
+            const auto encontrados = porServico.constFind(id);
+            if (encontrados != porServico.constEnd())
+                monitor.onPedidosAlterados(*encontrados);
+            else
+                monitor.onPedidoRemovido(id);
+            if (!alive || m_disposed)
+                co_return;
+        }
+    }
+    m_lendo = false;
+    // The burst is over: the next one checks the station again.
+    m_pontoConferido = false;
+}
+
+void PedidoHubQuastel::agendarNovaLeitura() {
+    const QList<std::chrono::milliseconds> &esperas = esperasAposFalha();
+    const std::chrono::milliseconds espera =
+        esperas[std::min<qsizetype>(m_falhasSeguidas, esperas.size() - 1)];
+    ++m_falhasSeguidas;
+    m_novaLeitura = Clock::instance()->after(espera);
+    connect(m_novaLeitura.get(), &ClockTicker::tick, this, [this] {
+        m_novaLeitura.release()->deleteLater();
+        if (!m_disposed && !m_lendo && !m_pendentes.isEmpty())
+            fireAndForget(lerPendentes(), QStringLiteral("Ler pedidos alterados"));
+    });
 }
 
 QCoro::Task<> PedidoHubQuastel::monitorarPedidos(OnPedidosAlterados onPedidosAlterados,
-                                                 OnReconectado, OnPedidoRemovido onPedidoRemovido,
+                                                 OnReconectado onReconectado,
+                                                 OnPedidoRemovido onPedidoRemovido,
                                                  VinculacaoEntity vinculacao) {
     const LifeGuard alive(this);
     reportarStatusConexao(StatusConexaoEnum::conectando);
     const QPointer<PedidoHubQuastel> self = this;
-    QuastelDatabase::OnNotificacao aoNotificar =
-        [self, vinculacao, onPedidosAlterados, onPedidoRemovido](QString payload) -> QCoro::Task<> {
+    QuastelDatabase::OnNotificacao aoNotificar = [self](QString payload) -> QCoro::Task<> {
         if (self)
-            co_await self->pedidoModificado(payload, vinculacao, onPedidosAlterados,
-                                            onPedidoRemovido);
+            self->pedidoModificado(payload);
+        co_return;
     };
     QuastelDatabase::OnDesconexao aoDesconectar = [self] {
         if (self)
@@ -523,35 +624,82 @@ QCoro::Task<> PedidoHubQuastel::monitorarPedidos(OnPedidosAlterados onPedidosAlt
     };
     std::shared_ptr<QuastelInscricao> inscricao = co_await m_database->listen(
         QString::fromLatin1(canalPedidos), std::move(aoNotificar), std::move(aoDesconectar));
-    if (!alive) {
+    if (!alive || m_disposed) {
         inscricao->cancel();
         co_return;
     }
     if (m_inscricaoPedidos)
         m_inscricaoPedidos->cancel();
     m_inscricaoPedidos = std::move(inscricao);
+    m_monitor =
+        Monitor{std::move(vinculacao), std::move(onPedidosAlterados), std::move(onPedidoRemovido)};
+    m_onReconectado = std::move(onReconectado);
+    // A new listen starts afresh: services still waiting are in the board's full read.
+    m_pendentes.clear();
+    m_pendentesSet.clear();
+    m_falhasSeguidas = 0;
+    m_novaLeitura.reset();
     reportarStatusConexao(StatusConexaoEnum::conectado);
 }
 
 QCoro::Task<> PedidoHubQuastel::monitorarVinculo(OnDesvinculado onDesvinculado,
                                                  VinculacaoEntity vinculacao) {
     const LifeGuard alive(this);
+    const QPointer<PedidoHubQuastel> self = this;
     QuastelDatabase::OnNotificacao aoNotificar =
-        [vinculacao, onDesvinculado](QString payload) -> QCoro::Task<> {
-        if (QuastelNotificacao::desvinculado(payload,
-                                             vinculacao.dadosAplicativo.idVinculacaoAplicativo,
-                                             vinculacao.idPontoImpressao))
+        [self, vinculacao, onDesvinculado](QString payload) -> QCoro::Task<> {
+        bool desvinculado = false;
+        try {
+            desvinculado = QuastelNotificacao::desvinculado(
+                payload, vinculacao.dadosAplicativo.idVinculacaoAplicativo,
+                vinculacao.idPontoImpressao);
+        } catch (...) {
+            QuastelDatabase::saveLog(
+                QStringLiteral("Aviso de ponto de impressão inválido: %1").arg(payload),
+                stackOf(std::current_exception()), true);
+        }
+        // Whatever changed in a station row, the next read checks the station again.
+        if (self)
+            self->m_pontoConferido = false;
+        if (desvinculado)
             co_await onDesvinculado();
     };
-    std::shared_ptr<QuastelInscricao> inscricao =
-        co_await m_database->listen(QString::fromLatin1(canalVinculo), std::move(aoNotificar));
-    if (!alive) {
+    if (m_inscricaoPedidos && m_inscricaoPedidos->ativa()) {
+        // On the order listen's connection: a screen keeps one connection listening, watched
+        // once, and the loss of either is the loss of both.
+        co_await m_inscricaoPedidos->ouvirTambem(QString::fromLatin1(canalVinculo),
+                                                 std::move(aoNotificar));
+        if (!alive || m_disposed)
+            co_return;
+        if (m_inscricaoVinculo)
+            m_inscricaoVinculo->cancel();
+        m_inscricaoVinculo.reset();
+        co_return;
+    }
+    QuastelDatabase::OnDesconexao aoDesconectar = [self] {
+        if (self)
+            self->reportarStatusConexao(StatusConexaoEnum::desconectado);
+    };
+    std::shared_ptr<QuastelInscricao> inscricao = co_await m_database->listen(
+        QString::fromLatin1(canalVinculo), std::move(aoNotificar), std::move(aoDesconectar));
+    if (!alive || m_disposed) {
         inscricao->cancel();
         co_return;
     }
     if (m_inscricaoVinculo)
         m_inscricaoVinculo->cancel();
     m_inscricaoVinculo = std::move(inscricao);
+}
+
+// Runs a write after those pressed before it. A write that the point of sale's rows no longer
+// allow fails with a message for the cook, and what it was about is read again.
+QCoro::Task<> PedidoHubQuastel::escrever(std::function<QCoro::Task<>(QuastelTransacao *)> acao) {
+    const LifeGuard alive(this);
+    const std::shared_ptr<AsyncMutex> vez = m_vezDeEscrever;
+    const AsyncSemaphore::Locker minhaVez = co_await vez->lock();
+    if (!alive || m_disposed)
+        throw AppException(QStringLiteral("A fonte de pedidos foi encerrada."));
+    co_await m_database->runTx<void>(std::move(acao));
 }
 
 QCoro::Task<> PedidoHubQuastel::alterarStatusProducao(QString codigoPedido,
@@ -582,36 +730,81 @@ QCoro::Task<> PedidoHubQuastel::alterarStatusProducao(QString codigoPedido,
     QuastelDatabase *database = m_database.get();
     std::function<QCoro::Task<>(QuastelTransacao *)> acao =
         [database, sql, parametros](QuastelTransacao *txn) -> QCoro::Task<> {
-        co_await database->rawQuery(sql, parametros, txn);
+        const QList<QVariantMap> alterados = co_await database->rawQuery(sql, parametros, txn);
+        // The batch left this station, or every item of it was cancelled: nothing was written.
+        if (alterados.isEmpty())
+            throw PedidoAlteradoNoPontoDeVenda();
     };
-    co_await database->runTx<void>(std::move(acao));
+    std::exception_ptr falha;
+    try {
+        co_await escrever(std::move(acao));
+    } catch (const PedidoAlteradoNoPontoDeVenda &) {
+        falha = std::current_exception();
+    }
+    if (falha) {
+        lerDeNovo(idPedidoExterno);
+        std::rethrow_exception(falha);
+    }
 }
 
 QCoro::Task<> PedidoHubQuastel::alterarStatusItens(std::optional<QDateTime> dataHoraFinalizacao,
                                                    QList<ItemPedidoEntity> itens,
                                                    StatusPedidoEnum status) {
-    // A composite writes its flavours' rows, never its own id.
-    QStringList ids;
+    // A composite writes its flavours' rows, never its own id. An item the cook saw live must
+    // still be live.
+    QList<std::pair<QString, bool>> linhas;
     for (const ItemPedidoEntity &item : std::as_const(itens)) {
         if (item.sabores.isEmpty())
-            ids << item.externalId;
+            linhas.append({item.externalId, !item.deletado});
         for (const SaborItemEntity &sabor : item.sabores)
-            ids << sabor.idItem;
+            linhas.append({sabor.idItem, !item.deletado});
     }
+    if (linhas.isEmpty())
+        co_return;
     const QVariant statusProducao = status.value();
     const QVariant duracao = dataHoraParametro(dataHoraFinalizacao);
     QuastelDatabase *database = m_database.get();
+    // The services of the rows written, read again when the write fails.
+    auto servicos = std::make_shared<QStringList>();
     std::function<QCoro::Task<>(QuastelTransacao *)> acao =
-        [database, ids, statusProducao, duracao](QuastelTransacao *txn) -> QCoro::Task<> {
-        for (const QString &id : ids) {
+        [database, linhas, statusProducao, duracao,
+         servicos](QuastelTransacao *txn) -> QCoro::Task<> {
+        bool faltou = false;
+        for (const auto &[id, vivo] : linhas) {
             QVariantMap parametros;
             parametros.insert(QStringLiteral("statusProducao"), statusProducao);
             parametros.insert(QStringLiteral("duracaoPreparo"), duracao);
             parametros.insert(QStringLiteral("id"), id);
-            co_await database->rawQuery(sqlStatusItem, parametros, txn);
+            const QList<QVariantMap> alterados = co_await database->rawQuery(
+                vivo ? sqlStatusItemVivo : sqlStatusItem, parametros, txn);
+            if (alterados.isEmpty())
+                faltou = true;
+            for (const QVariantMap &row : alterados) {
+                const QString servico = row.value(QStringLiteral("id_atendimento")).toString();
+                if (!servicos->contains(servico))
+                    servicos->append(servico);
+            }
         }
+        if (faltou)
+            throw PedidoAlteradoNoPontoDeVenda();
     };
-    co_await database->runTx<void>(std::move(acao));
+    std::exception_ptr falha;
+    try {
+        co_await escrever(std::move(acao));
+    } catch (const PedidoAlteradoNoPontoDeVenda &) {
+        falha = std::current_exception();
+    }
+    if (falha) {
+        if (!servicos->isEmpty()) {
+            for (const QString &servico : std::as_const(*servicos))
+                lerDeNovo(servico);
+        } else if (m_onReconectado) {
+            // Not one row is left to say which service the items belong to: the whole board.
+            const OnReconectado recarregar = m_onReconectado;
+            fireAndForget(recarregar(), QStringLiteral("Recarregar pedidos"));
+        }
+        std::rethrow_exception(falha);
+    }
 }
 
 QCoro::Task<bool> PedidoHubQuastel::testarConexao(VinculacaoEntity vinculacao) {
@@ -628,6 +821,10 @@ QCoro::Task<bool> PedidoHubQuastel::testarConexao(VinculacaoEntity vinculacao) {
 }
 
 QCoro::Task<> PedidoHubQuastel::dispose() {
+    m_disposed = true;
+    m_novaLeitura.reset();
+    m_monitor.reset();
+    m_onReconectado = {};
     if (m_inscricaoPedidos)
         m_inscricaoPedidos->cancel();
     m_inscricaoPedidos.reset();

@@ -6,27 +6,33 @@
 #include <QObject>
 #include <QSet>
 
-class AsyncSemaphore;
+class AsyncMutex;
+class ClockTicker;
 class IVinculacaoService;
 
 // The order source of the on-premises point of sale: the open orders of the paired production
 // station read straight from its PostgreSQL database, changes learnt through two notification
-// channels, status changes written into the item rows.
+// channels, status changes written into the item rows. The station channel is listened to on the
+// order listen's connection when there is one, so a screen costs the server one listening
+// connection, one for reads while they come and one per write.
 class PedidoHubQuastel final : public QObject, public PedidoHub {
     Q_OBJECT
 public:
     static constexpr auto canalPedidos = "atendimento_modificado_tavrik";
     static constexpr auto canalVinculo = "ponto_impressao_modificado_tavrik";
-    // Reads of notified services at once; each opens two connections in turn, and the point of
-    // sale's server has its own clients to serve.
-    static constexpr int leiturasSimultaneas = 4;
+    // Services read together in one statement when notifications pile up.
+    static constexpr qsizetype servicosPorLeitura = 200;
+    // Waits before reading again after a failed read: 1, 2, 5, 10, then every 30 seconds.
+    static const QList<std::chrono::milliseconds> &esperasAposFalha();
 
     // What the order channel has cost so far, for measuring.
     struct Leituras {
         quint64 avisos = 0;
+        // Statements that read notified services.
         quint64 iniciadas = 0;
-        int maximoSimultaneas = 0;
-        // Services whose read runs or waits for its turn now.
+        // Station checks made for those reads.
+        quint64 conferencias = 0;
+        // Services that wait for a read or are being read now.
         qsizetype servicosEmLeitura = 0;
     };
 
@@ -35,8 +41,10 @@ public:
     explicit PedidoHubQuastel(std::unique_ptr<QuastelDatabase> database);
     ~PedidoHubQuastel() override;
 
-    // The order statement of the station "@ponto_impressao", with `where` as one more condition.
-    static QString sqlPedidos(const QString &where = {});
+    // Which services the order statement reads: every open one, or those in "@ids" (an array).
+    enum class Filtro { todos, servicos };
+    // The order statement of the station "@ponto_impressao".
+    static QString sqlPedidos(Filtro filtro = Filtro::todos);
     // Rows of the order statement as orders (unsorted); a row without a required value, with an
     // unknown status or kind, or with a quantity that is not a number fails the whole read.
     static QList<PedidoEntity> pedidosDasLinhas(const QList<QVariantMap> &rows);
@@ -45,6 +53,7 @@ public:
     static std::optional<QString> montarObservacaoItem(const QVariantMap &row,
                                                        bool isItemMisto = false);
 
+    // Every open order of the station. Takes no SQL from its callers: `where` must be empty.
     QCoro::Task<QList<PedidoEntity>>
     getAll(VinculacaoEntity vinculacao, QString where = {},
            std::optional<QVariantMap> whereParameters = {}) override;
@@ -65,25 +74,46 @@ public:
 
     Leituras leituras() const {
         Leituras leituras = m_estatistica;
-        leituras.servicosEmLeitura = m_lendo.size();
+        leituras.servicosEmLeitura = m_pendentes.size() + m_lote.size();
         return leituras;
     }
+    QuastelDatabase *database() const { return m_database.get(); }
 
 private:
-    QCoro::Task<> pedidoModificado(QString payload, VinculacaoEntity vinculacao,
-                                   OnPedidosAlterados onPedidosAlterados,
-                                   OnPedidoRemovido onPedidoRemovido);
+    struct Monitor {
+        VinculacaoEntity vinculacao;
+        OnPedidosAlterados onPedidosAlterados;
+        OnPedidoRemovido onPedidoRemovido;
+    };
+
+    void pedidoModificado(const QString &payload);
+    void lerDeNovo(const QString &idServico);
+    QCoro::Task<> lerPendentes();
+    void agendarNovaLeitura();
+    QCoro::Task<> conferirPonto(const VinculacaoEntity &vinculacao);
+    QCoro::Task<QList<PedidoEntity>> lerPedidos(VinculacaoEntity vinculacao, Filtro filtro,
+                                                QStringList ids);
+    QCoro::Task<> escrever(std::function<QCoro::Task<>(QuastelTransacao *)> acao);
 
     std::unique_ptr<QuastelDatabase> m_database;
     std::shared_ptr<QuastelInscricao> m_inscricaoPedidos;
     std::shared_ptr<QuastelInscricao> m_inscricaoVinculo;
-    // One read per service at a time: a notification that arrives while its service is being
-    // read asks for one more read after it, however many arrive. So a read never ends after a
-    // newer one of its service, and a burst of changes costs a read or two per service.
-    QSet<QString> m_lendo;
-    QSet<QString> m_lerDeNovo;
-    // Shared with the reads, which may end after the source is gone.
-    std::shared_ptr<AsyncSemaphore> m_vagas;
-    int m_emLeitura = 0;
+    std::optional<Monitor> m_monitor;
+    OnReconectado m_onReconectado;
+    // Notified services, in the order of their first notification since their last read. They
+    // are read together, one statement at a time: a notification that arrives while its service
+    // is being read asks for one more read after it, so a read never ends after a newer one of
+    // its service, and a burst of changes costs a read or two per service.
+    QStringList m_pendentes;
+    QSet<QString> m_pendentesSet;
+    QStringList m_lote;
+    bool m_lendo = false;
+    // The station is checked once per burst of reads, and again after its own notification.
+    bool m_pontoConferido = false;
+    int m_falhasSeguidas = 0;
+    std::unique_ptr<ClockTicker> m_novaLeitura;
+    // Writes reach the server in the order they were pressed. Shared with writes in flight.
+    std::shared_ptr<AsyncMutex> m_vezDeEscrever;
+    bool m_disposed = false;
     Leituras m_estatistica;
 };

@@ -19,13 +19,13 @@ public:
 
     // Waits until the source exists; fails with the reason when it could not be created.
     virtual QCoro::Task<QList<PedidoEntity>> buscarPedidosAPI(VinculacaoEntity vinculacao) = 0;
-    // Hand the handlers to the source and return at once.
-    virtual void monitorarPedidos(PedidoHub::OnPedidosAlterados onPedidosAlterados,
-                                  PedidoHub::OnReconectado onReconectado,
-                                  PedidoHub::OnPedidoRemovido onPedidoRemovido,
-                                  VinculacaoEntity vinculacao) = 0;
-    virtual void monitorarVinculo(PedidoHub::OnDesvinculado onDesvinculado,
-                                  VinculacaoEntity vinculacao) = 0;
+    // Hand the handlers to the source; complete once it listens, or fail with why it cannot.
+    virtual QCoro::Task<> monitorarPedidos(PedidoHub::OnPedidosAlterados onPedidosAlterados,
+                                           PedidoHub::OnReconectado onReconectado,
+                                           PedidoHub::OnPedidoRemovido onPedidoRemovido,
+                                           VinculacaoEntity vinculacao) = 0;
+    virtual QCoro::Task<> monitorarVinculo(PedidoHub::OnDesvinculado onDesvinculado,
+                                           VinculacaoEntity vinculacao) = 0;
     // Both writes fail with "Você precisa estar conectado para realizar esta ação." unless the
     // connection status is conectado; the finish time is sent only with finalizado.
     virtual QCoro::Task<> alterarStatusProducao(QString codigoPedido,

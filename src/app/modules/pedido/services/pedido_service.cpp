@@ -92,24 +92,21 @@ QCoro::Task<QList<PedidoEntity>> PedidoService::buscarPedidosAPI(VinculacaoEntit
     co_return co_await hub->getAll(std::move(vinculacao));
 }
 
-void PedidoService::monitorarPedidos(PedidoHub::OnPedidosAlterados onPedidosAlterados,
-                                     PedidoHub::OnReconectado onReconectado,
-                                     PedidoHub::OnPedidoRemovido onPedidoRemovido,
-                                     VinculacaoEntity vinculacao) {
-    fireAndForget(monitorar(_aguardarHub(),
-                            [=](PedidoHub &hub) {
-                                return hub.monitorarPedidos(onPedidosAlterados, onReconectado,
-                                                            onPedidoRemovido, vinculacao);
-                            }),
-                  QStringLiteral("Monitorar pedidos"));
+QCoro::Task<> PedidoService::monitorarPedidos(PedidoHub::OnPedidosAlterados onPedidosAlterados,
+                                              PedidoHub::OnReconectado onReconectado,
+                                              PedidoHub::OnPedidoRemovido onPedidoRemovido,
+                                              VinculacaoEntity vinculacao) {
+    return monitorar(_aguardarHub(), [=](PedidoHub &hub) {
+        return hub.monitorarPedidos(onPedidosAlterados, onReconectado, onPedidoRemovido,
+                                    vinculacao);
+    });
 }
 
-void PedidoService::monitorarVinculo(PedidoHub::OnDesvinculado onDesvinculado,
-                                     VinculacaoEntity vinculacao) {
-    fireAndForget(
-        monitorar(_aguardarHub(),
-                  [=](PedidoHub &hub) { return hub.monitorarVinculo(onDesvinculado, vinculacao); }),
-        QStringLiteral("Monitorar vínculo"));
+QCoro::Task<> PedidoService::monitorarVinculo(PedidoHub::OnDesvinculado onDesvinculado,
+                                              VinculacaoEntity vinculacao) {
+    return monitorar(_aguardarHub(), [=](PedidoHub &hub) {
+        return hub.monitorarVinculo(onDesvinculado, vinculacao);
+    });
 }
 
 QCoro::Task<> PedidoService::alterarStatusProducao(QString codigoPedido,

@@ -26,12 +26,12 @@ public:
     void acompanharConexao(PedidoHub::OnStatusConexao reportar,
                            ConsultarStatusConexao consultar) override;
     QCoro::Task<QList<PedidoEntity>> buscarPedidosAPI(VinculacaoEntity vinculacao) override;
-    void monitorarPedidos(PedidoHub::OnPedidosAlterados onPedidosAlterados,
-                          PedidoHub::OnReconectado onReconectado,
-                          PedidoHub::OnPedidoRemovido onPedidoRemovido,
-                          VinculacaoEntity vinculacao) override;
-    void monitorarVinculo(PedidoHub::OnDesvinculado onDesvinculado,
-                          VinculacaoEntity vinculacao) override;
+    QCoro::Task<> monitorarPedidos(PedidoHub::OnPedidosAlterados onPedidosAlterados,
+                                   PedidoHub::OnReconectado onReconectado,
+                                   PedidoHub::OnPedidoRemovido onPedidoRemovido,
+                                   VinculacaoEntity vinculacao) override;
+    QCoro::Task<> monitorarVinculo(PedidoHub::OnDesvinculado onDesvinculado,
+                                   VinculacaoEntity vinculacao) override;
     QCoro::Task<> alterarStatusProducao(QString codigoPedido,
                                         std::optional<QDateTime> dataHoraFinalizacao,
                                         QString idPedidoExterno, QString idPontoImpressao,

@@ -62,6 +62,16 @@ QCoro::Task<QString> resolver(QString host, milliseconds timeout) {
     co_return enderecos.first().toString();
 }
 
+// The server's words, except where the cook needs ours.
+QString mensagemDoServidor(const PGresult *resultado) {
+    const char *estado = PQresultErrorField(resultado, PG_DIAG_SQLSTATE);
+    // lock_not_available: a terminal of the point of sale holds the rows.
+    if (estado && qstrcmp(estado, "55P03") == 0)
+        return QStringLiteral("O pedido está sendo alterado em outro terminal do ponto de venda. "
+                              "Tente novamente em instantes.");
+    return QString::fromUtf8(PQresultErrorMessage(resultado)).trimmed();
+}
+
 // Server notices (warnings, "already listening"...) are not the user's business.
 void ignorarAviso(void *, const PGresult *) {}
 
@@ -112,7 +122,15 @@ QCoro::Task<std::unique_ptr<PgConnection>> PgConnection::conectar(Parametros par
         {"sslmode", "disable"},
         {"gssencmode", "disable"},
         {"client_encoding", "UTF8"},
-        {"options", "-c TimeZone=UTC"},
+        // What the decoders read, whatever the point of sale's database sets by default.
+        {"options", "-c TimeZone=UTC -c DateStyle=ISO -c IntervalStyle=postgres"
+                    " -c bytea_output=hex -c extra_float_digits=3"},
+        // A server or network that goes silent without closing the socket is found by the
+        // kernel within about 25 s.
+        {"keepalives", "1"},
+        {"keepalives_idle", "10"},
+        {"keepalives_interval", "5"},
+        {"keepalives_count", "3"},
     };
     std::vector<const char *> chaves;
     std::vector<const char *> valores;
@@ -194,6 +212,9 @@ QCoro::Task<QList<QVariantMap>> PgConnection::executar(QString sql,
 
     QList<QVariantMap> rows;
     std::optional<QString> erro;
+    std::exception_ptr naoDecodificado;
+    // Every result is read and cleared, also after a failure, so the connection is ready for the
+    // next statement (a ROLLBACK) and nothing leaks.
     for (;;) {
         while (PQisBusy(m_conn)) {
             if (m_perdida)
@@ -201,25 +222,33 @@ QCoro::Task<QList<QVariantMap>> PgConnection::executar(QString sql,
             if (!co_await qCoro(this, &PgConnection::alterada, restante(prazo)))
                 throw AppException(esgotado);
         }
-        PGresult *resultado = PQgetResult(m_conn);
+        const std::unique_ptr<PGresult, decltype(&PQclear)> resultado(PQgetResult(m_conn),
+                                                                      &PQclear);
         if (!resultado)
             break;
-        switch (PQresultStatus(resultado)) {
+        switch (PQresultStatus(resultado.get())) {
         case PGRES_TUPLES_OK:
-            rows += linhas(resultado);
+            if (naoDecodificado || erro)
+                break;
+            try {
+                rows += linhas(resultado.get());
+            } catch (...) {
+                naoDecodificado = std::current_exception();
+            }
             break;
         case PGRES_COMMAND_OK:
         case PGRES_EMPTY_QUERY:
             break;
         default:
             if (!erro)
-                erro = QString::fromUtf8(PQresultErrorMessage(resultado)).trimmed();
+                erro = mensagemDoServidor(resultado.get());
             break;
         }
-        PQclear(resultado);
     }
     if (erro)
         throw AppException(*erro);
+    if (naoDecodificado)
+        std::rethrow_exception(naoDecodificado);
     co_return rows;
 }
 

@@ -1,5 +1,6 @@
 #include "quastel_database.h"
 
+#include "app/shared/database/local/async_mutex.h"
 #include "app/shared/utils/log/log_utils.h"
 #include "quastel_sql.h"
 #include "utils/core/app_exception.h"
@@ -38,13 +39,15 @@ QCoro::Task<> entregar(QuastelDatabase::OnNotificacao onNotificacao, QString pay
 } // namespace
 
 QuastelInscricao::QuastelInscricao(std::unique_ptr<PgConnection> conexao)
-    : m_conexao(std::move(conexao)) {}
+    : m_conexao(std::move(conexao)), m_vez(std::make_shared<AsyncMutex>()) {}
 
 QuastelInscricao::~QuastelInscricao() {
     cancel();
 }
 
 void QuastelInscricao::cancel() {
+    m_watchdog.reset();
+    m_batimento.reset();
     if (!m_conexao)
         return;
     // May run while the connection delivers one of its signals: it goes once that is over.
@@ -58,10 +61,44 @@ bool QuastelInscricao::ativa() const {
     return m_conexao && m_conexao->isOpen();
 }
 
+QCoro::Task<> QuastelInscricao::ouvirTambem(QString channel,
+                                            std::function<QCoro::Task<>(QString)> onNotificacao) {
+    const QPointer<QuastelInscricao> self(this);
+    const std::shared_ptr<AsyncMutex> vez = m_vez;
+    const AsyncSemaphore::Locker minhaVez = co_await vez->lock();
+    if (!self || !ativa())
+        throw AppException(QStringLiteral("A escuta do banco de dados foi encerrada."));
+    std::exception_ptr falha;
+    try {
+        co_await m_conexao->executar(QStringLiteral("LISTEN ") + identificador(channel), {},
+                                     QuastelDatabase::connectTimeout);
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    if (!self || !m_conexao)
+        throw AppException(QStringLiteral("A escuta do banco de dados foi encerrada."));
+    if (falha) {
+        if (m_falhou)
+            m_falhou(errorText(falha), stackOf(falha));
+        std::rethrow_exception(falha);
+    }
+    connect(
+        m_conexao.get(), &PgConnection::notificacao, this,
+        [channel, onNotificacao, falhou = m_falhou](const QString &canal, const QString &payload) {
+            if (canal == channel)
+                fireAndForget(entregar(onNotificacao, payload, falhou));
+        });
+}
+
 QuastelDatabase::QuastelDatabase(LerEndereco lerEndereco, QObject *parent)
-    : QObject(parent), m_lerEndereco(std::move(lerEndereco)) {}
+    : QObject(parent), m_lerEndereco(std::move(lerEndereco)),
+      m_vezDeLer(std::make_shared<AsyncMutex>()) {}
 
 QuastelDatabase::~QuastelDatabase() = default;
+
+bool QuastelDatabase::leituraAberta() const {
+    return m_leitura && m_leitura->isOpen();
+}
 
 QCoro::Task<std::unique_ptr<PgConnection>> QuastelDatabase::conectar(Endereco endereco) {
     if (endereco.host.trimmed().isEmpty())
@@ -113,13 +150,56 @@ QCoro::Task<QList<QVariantMap>> QuastelDatabase::rawQuery(QString sql, QVariantM
                                                           QuastelTransacao *txn) {
     if (txn)
         co_return co_await _executeQuery(txn->conexao(), std::move(sql), std::move(parameters));
-    // The connection closes when it goes out of scope, whatever the outcome.
-    const std::unique_ptr<PgConnection> conexao = co_await _getConnection();
-    co_return co_await _executeQuery(conexao.get(), std::move(sql), std::move(parameters));
+    co_return co_await lerNaConexaoDeLeitura(std::move(sql), std::move(parameters));
+}
+
+// One connection for every read: a rush of reads costs the server one client per screen, not one
+// per read, and no password check per read.
+QCoro::Task<QList<QVariantMap>> QuastelDatabase::lerNaConexaoDeLeitura(QString sql,
+                                                                       QVariantMap parameters) {
+    const LifeGuard alive(this);
+    const std::shared_ptr<AsyncMutex> vez = m_vezDeLer;
+    const AsyncSemaphore::Locker minhaVez = co_await vez->lock();
+    if (!alive)
+        throw AppException(QStringLiteral("A fonte de pedidos foi encerrada."));
+    m_leituraOciosa.reset();
+    if (!leituraAberta()) {
+        m_leitura.reset();
+        std::unique_ptr<PgConnection> nova = co_await _getConnection();
+        if (!alive)
+            throw AppException(QStringLiteral("A fonte de pedidos foi encerrada."));
+        m_leitura = std::move(nova);
+    }
+    std::exception_ptr falha;
+    QList<QVariantMap> rows;
+    try {
+        rows = co_await _executeQuery(m_leitura.get(), std::move(sql), std::move(parameters));
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    if (!alive)
+        throw AppException(QStringLiteral("A fonte de pedidos foi encerrada."));
+    // After a failure the connection may still be busy with the statement (a time-out): the next
+    // read starts on a new one.
+    if (falha || m_disposed)
+        m_leitura.reset();
+    if (falha)
+        std::rethrow_exception(falha);
+    if (m_leitura) {
+        m_leituraOciosa = Clock::instance()->after(leituraOciosa);
+        connect(m_leituraOciosa.get(), &ClockTicker::tick, this, [this] {
+            m_leitura.reset();
+            m_leituraOciosa.release()->deleteLater();
+        });
+    }
+    co_return rows;
 }
 
 QCoro::Task<> QuastelDatabase::begin(PgConnection *conexao) {
     co_await conexao->executar(QStringLiteral("BEGIN"), {}, statementTimeout);
+    co_await conexao->executar(
+        QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(lockTimeout.count()), {},
+        statementTimeout);
 }
 
 QCoro::Task<> QuastelDatabase::commit(PgConnection *conexao) {
@@ -158,6 +238,11 @@ QuastelDatabase::listenImpl(QString channel, OnNotificacao onNotificacao,
     }
 
     auto inscricao = std::make_shared<QuastelInscricao>(std::move(conexao));
+    if (!alive || m_disposed) {
+        // Nobody is left to stop it.
+        inscricao->cancel();
+        co_return inscricao;
+    }
     const QPointer<QuastelInscricao> alvo = inscricao.get();
     // Ends this listen once: the callback is told, the failure logged, the connection closed.
     const auto falhou = [alvo, onDesconexao](QString erro, QString stack) {
@@ -172,30 +257,60 @@ QuastelDatabase::listenImpl(QString channel, OnNotificacao onNotificacao,
     PgConnection *pg = inscricao->m_conexao.get();
     connect(pg, &PgConnection::perdida, inscricao.get(),
             [falhou](const QString &erro) { falhou(erro, captureStackTrace()); });
+    inscricao->m_falhou = falhou;
     connect(pg, &PgConnection::notificacao, inscricao.get(),
-            [onNotificacao, falhou](const QString &, const QString &payload) {
-                fireAndForget(entregar(onNotificacao, payload, falhou));
+            [channel, onNotificacao, falhou](const QString &canal, const QString &payload) {
+                if (canal == channel)
+                    fireAndForget(entregar(onNotificacao, payload, falhou));
             });
 
-    if (!alive) {
-        // Nobody will stop a watchdog of a database that is gone.
-        co_return inscricao;
-    }
-    m_watchdog = Clock::instance()->every(std::chrono::seconds(1));
-    ClockTicker *ticker = m_watchdog.get();
-    connect(ticker, &ClockTicker::tick, ticker, [ticker, alvo, onDesconexao] {
+    inscricao->m_watchdog = Clock::instance()->every(std::chrono::seconds(1));
+    connect(inscricao->m_watchdog.get(), &ClockTicker::tick, inscricao.get(), [alvo, onDesconexao] {
         if (!alvo || !alvo->m_conexao || alvo->m_conexao->isOpen())
             return;
         alvo->cancel();
         if (onDesconexao)
             onDesconexao();
-        ticker->stop();
     });
+    baterCoracao(inscricao, falhou);
     co_return inscricao;
 }
 
+void QuastelDatabase::baterCoracao(const std::shared_ptr<QuastelInscricao> &inscricao,
+                                   std::function<void(QString, QString)> falhou) {
+    inscricao->m_batimento = Clock::instance()->every(m_batimentoConfig.intervalo);
+    const QPointer<QuastelInscricao> alvo = inscricao.get();
+    const std::chrono::milliseconds prazo = m_batimentoConfig.prazo;
+    connect(inscricao->m_batimento.get(), &ClockTicker::tick, inscricao.get(),
+            [alvo, prazo, falhou] {
+                // A statement under way (a LISTEN) waits for no beat.
+                if (!alvo || !alvo->m_conexao || alvo->m_vez->isLocked())
+                    return;
+                fireAndForget([](QPointer<QuastelInscricao> alvo, std::shared_ptr<AsyncMutex> vez,
+                                 std::chrono::milliseconds prazo,
+                                 std::function<void(QString, QString)> falhou) -> QCoro::Task<> {
+                    const AsyncSemaphore::Locker minhaVez = co_await vez->lock();
+                    if (!alvo || !alvo->m_conexao)
+                        co_return;
+                    QString erro;
+                    try {
+                        co_await alvo->m_conexao->executar(QStringLiteral("SELECT 1"), {}, prazo);
+                    } catch (...) {
+                        erro = errorText(std::current_exception());
+                    }
+                    if (alvo && !erro.isEmpty())
+                        falhou(QStringLiteral("O banco de dados não respondeu: %1").arg(erro),
+                               captureStackTrace());
+                }(alvo, alvo->m_vez, prazo, falhou));
+            });
+}
+
 void QuastelDatabase::dispose() {
-    m_watchdog.reset();
+    m_disposed = true;
+    m_leituraOciosa.reset();
+    // A read in flight drops the connection when it ends.
+    if (!m_vezDeLer->isLocked())
+        m_leitura.reset();
 }
 
 void QuastelDatabase::saveLog(const QString &error, const QString &stack, bool connectionOpen) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class AsyncMutex;
 class ClockTicker;
 
 // The statements of one transaction run on this handle (see QuastelDatabase::runTx).
@@ -25,10 +26,16 @@ private:
 };
 
 // A listen in progress: notifications reach its callback until it is cancelled or its connection
-// ends. Cancelling closes the connection.
+// ends. Each listen has its own watchdog and heartbeat; cancelling closes the connection and
+// stops both.
 class QuastelInscricao : public QObject {
     Q_OBJECT
 public:
+    // Listens on one more channel on this listen's connection: that channel's notifications go to
+    // `onNotificacao`; the failures, the heartbeat and the end are the listen's. A failure to
+    // listen ends the whole listen, as a lost connection does, and is passed on.
+    QCoro::Task<> ouvirTambem(QString channel, std::function<QCoro::Task<>(QString)> onNotificacao);
+
     explicit QuastelInscricao(std::unique_ptr<PgConnection> conexao);
     ~QuastelInscricao() override;
 
@@ -39,11 +46,20 @@ public:
 private:
     friend class QuastelDatabase;
     std::unique_ptr<PgConnection> m_conexao;
+    std::unique_ptr<ClockTicker> m_watchdog;
+    std::unique_ptr<ClockTicker> m_batimento;
+    // Ends the listen once: told, logged, closed.
+    std::function<void(QString erro, QString stack)> m_falhou;
+    // One statement at a time on the connection (a heartbeat, a LISTEN). Shared with statements
+    // in flight.
+    std::shared_ptr<AsyncMutex> m_vez;
 };
 
-// The point-of-sale PostgreSQL database, reached at the address of the stored pairing. Every
-// statement and transaction opens a connection of its own and closes it when done; only a listen
-// keeps its connection open. Nothing here retries: reconnecting is the caller's decision.
+// The point-of-sale PostgreSQL database, reached at the address of the stored pairing. Statements
+// outside a transaction run one at a time on one read connection, kept while reads keep coming and
+// closed after `leituraOciosa` without use; each transaction opens a connection of its own and
+// closes it when done; each listen keeps its own. Nothing here retries: reconnecting is the
+// caller's decision.
 class QuastelDatabase : public QObject {
     Q_OBJECT
 public:
@@ -66,6 +82,15 @@ public:
 
     static constexpr std::chrono::seconds connectTimeout{15};
     static constexpr std::chrono::seconds statementTimeout{300};
+    // How long a write waits for rows that a terminal of the point of sale holds.
+    static constexpr std::chrono::seconds lockTimeout{5};
+    static constexpr std::chrono::seconds leituraOciosa{30};
+    // A listening connection answers a trivial statement every `intervalo` within `prazo`, or it
+    // counts as lost: a server that stops answering without closing its sockets is noticed.
+    struct Batimento {
+        std::chrono::milliseconds intervalo{std::chrono::seconds(10)};
+        std::chrono::milliseconds prazo{std::chrono::seconds(10)};
+    };
 
     explicit QuastelDatabase(LerEndereco lerEndereco, QObject *parent = nullptr);
     ~QuastelDatabase() override;
@@ -79,13 +104,14 @@ public:
     // "ORDER BY"/"order by" they contain, since the statement adds its own.
     QCoro::Task<QList<QVariantMap>> select(QString table, SelectOptions options = {});
     // One statement with "@name" parameters. With `txn` it runs inside that transaction;
-    // otherwise on a connection of its own, closed afterwards whatever the outcome.
+    // otherwise on the read connection, after the reads before it; a read that fails for any
+    // reason closes that connection, and the next read opens another.
     QCoro::Task<QList<QVariantMap>> rawQuery(QString sql, QVariantMap parameters = {},
                                              QuastelTransacao *txn = nullptr);
 
     // Runs `action` inside one transaction on a connection of its own: committed when it
     // completes, rolled back when it fails (the failure is passed on); the connection is closed
-    // either way.
+    // either way. Its statements wait at most `lockTimeout` for a row that another session holds.
     // (Plain functions in front of coroutines: g++ 12 destroys twice a coroutine's argument that
     // was converted from a temporary, such as a lambda handed over as a std::function.)
     template <typename T>
@@ -94,16 +120,24 @@ public:
     }
 
     // Listens on `channel`. Every notification's payload goes to `onNotificacao`; a failure of
-    // the connection (or thrown by the callback) calls `onDesconexao`, is logged and closes the
-    // connection; a connection closed without a failure is noticed by a one-second watchdog. Only
-    // the latest listen of this object has a watchdog. Fails when the listen cannot be set up.
+    // the connection (or thrown by the callback), or a heartbeat not answered in time, calls
+    // `onDesconexao`, is logged and closes the connection; a connection closed without a failure
+    // is noticed by a one-second watchdog. Fails when the listen cannot be set up; a listen set
+    // up after dispose() is closed at once.
     QCoro::Task<std::shared_ptr<QuastelInscricao>>
     listen(QString channel, OnNotificacao onNotificacao, OnDesconexao onDesconexao = {}) {
         return listenImpl(std::move(channel), std::move(onNotificacao), std::move(onDesconexao));
     }
 
-    // Stops the watchdog.
+    // Closes the read connection; listens set up from now on close at once.
     void dispose();
+
+    // Writes an error to the log; a log that cannot be written is printed instead.
+    static void saveLog(const QString &error, const QString &stack, bool connectionOpen);
+
+    void setBatimento(Batimento batimento) { m_batimentoConfig = batimento; }
+    // Whether the read connection is open now.
+    bool leituraAberta() const;
 
 private:
     template <typename T>
@@ -113,13 +147,20 @@ private:
     QCoro::Task<std::unique_ptr<PgConnection>> _getConnection();
     static QCoro::Task<QList<QVariantMap>> _executeQuery(PgConnection *conexao, QString sql,
                                                          QVariantMap parameters);
+    QCoro::Task<QList<QVariantMap>> lerNaConexaoDeLeitura(QString sql, QVariantMap parameters);
+    void baterCoracao(const std::shared_ptr<QuastelInscricao> &inscricao,
+                      std::function<void(QString, QString)> falhou);
     QCoro::Task<> begin(PgConnection *conexao);
     QCoro::Task<> commit(PgConnection *conexao);
     QCoro::Task<> rollback(PgConnection *conexao);
-    static void saveLog(const QString &error, const QString &stack, bool connectionOpen);
 
     LerEndereco m_lerEndereco;
-    std::unique_ptr<ClockTicker> m_watchdog;
+    Batimento m_batimentoConfig;
+    bool m_disposed = false;
+    std::unique_ptr<PgConnection> m_leitura;
+    std::unique_ptr<ClockTicker> m_leituraOciosa;
+    // Shared with reads in flight, which may end after the database is gone.
+    std::shared_ptr<AsyncMutex> m_vezDeLer;
 };
 
 template <typename T>
