@@ -100,6 +100,9 @@ int main(int argc, char *argv[]) {
     }
     // Idle read connections close before the rush, as they would after a quiet spell.
     QTest::qWait(int(std::chrono::milliseconds(QuastelDatabase::leituraOciosa).count()) + 1000);
+    // From here on any status but "connected" is trouble in the rush.
+    for (const auto &tela : fontes)
+        tela->problemas = 0;
 
     std::atomic<bool> fim{false};
     std::atomic<bool> parar{false};

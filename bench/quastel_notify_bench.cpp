@@ -1,7 +1,7 @@
 // From a change committed in the point-of-sale database to the changed order delivered to the
 // board, with 500 open orders at the station. Baseline in the same run: a minimal blocking libpq
 // client that waits for the same notification and runs the same two statements (station check,
-// order statement for the notified service) on fresh connections, reading every field.
+// order statement for the notified service) on one kept connection, reading every field.
 // Starts its own throwaway server with scripts/quastel_db. Run on demand:
 //   build/bench/quastel_notify_bench [rounds, default 60]
 #include "app/modules/pedido/hubs/pedido_hub_quastel.h"

@@ -54,6 +54,12 @@ void executar(PGconn *conn, const QString &sql) {
 
 qsizetype consultar(const QString &porta, const QString &sql, const QList<QByteArray> &valores) {
     PGconn *conn = conectar(porta);
+    const qsizetype bytes = consultar(conn, sql, valores);
+    PQfinish(conn);
+    return bytes;
+}
+
+qsizetype consultar(PGconn *conn, const QString &sql, const QList<QByteArray> &valores) {
     std::vector<const char *> parametros;
     for (const QByteArray &v : valores)
         parametros.push_back(v.constData());
@@ -67,7 +73,6 @@ qsizetype consultar(const QString &porta, const QString &sql, const QList<QByteA
             bytes +=
                 QByteArray(PQgetvalue(res, linha, coluna), PQgetlength(res, linha, coluna)).size();
     PQclear(res);
-    PQfinish(conn);
     return bytes;
 }
 
@@ -146,11 +151,13 @@ Estatistica resumir(std::vector<double> valores) {
 }
 
 ClienteMinimo::ClienteMinimo(QString porta)
-    : m_porta(std::move(porta)), m_ouvinte(conectar(m_porta)), m_escritor(conectar(m_porta)) {
+    : m_porta(std::move(porta)), m_ouvinte(conectar(m_porta)), m_escritor(conectar(m_porta)),
+      m_leitor(conectar(m_porta)) {
     executar(m_ouvinte, QStringLiteral("LISTEN \"%1\"").arg(PedidoHubQuastel::canalPedidos));
 }
 
 ClienteMinimo::~ClienteMinimo() {
+    PQfinish(m_leitor);
     PQfinish(m_escritor);
     PQfinish(m_ouvinte);
 }
@@ -185,7 +192,7 @@ double ClienteMinimo::rodada(const QString &mudanca) {
     const QByteArray servico =
         QByteArray::number(payload.value(QStringLiteral("id_atendimento")).toInteger());
 
-    consultar(m_porta, estacao.sql, {QByteArrayLiteral("7")});
+    consultar(m_leitor, estacao.sql, {QByteArrayLiteral("7")});
     QList<QByteArray> valores;
     for (const QString &nome : pedidos.names) {
         if (nome == QStringLiteral("ids"))
@@ -195,7 +202,7 @@ double ClienteMinimo::rodada(const QString &mudanca) {
         else
             valores << QByteArrayLiteral("2"); // the finished status
     }
-    if (consultar(m_porta, pedidos.sql, valores) == 0)
+    if (consultar(m_leitor, pedidos.sql, valores) == 0)
         falhar(QStringLiteral("o cliente não leu o pedido."));
     return double(relogio.nsecsElapsed()) / 1e6;
 }

@@ -20,8 +20,10 @@ QTextStream &out();
 
 PGconn *conectar(const QString &porta);
 void executar(PGconn *conn, const QString &sql);
-// One query on a connection of its own, every field read, as the source does it; the bytes read.
+// One query, every field read, as the source does it; the bytes read. On a connection of its own,
+// or on `conn`.
 qsizetype consultar(const QString &porta, const QString &sql, const QList<QByteArray> &valores);
+qsizetype consultar(PGconn *conn, const QString &sql, const QList<QByteArray> &valores);
 // One value of a query on a connection of its own.
 QString valor(const QString &porta, const QString &sql);
 
@@ -58,7 +60,7 @@ Estatistica resumir(std::vector<double> valores);
 
 // The baseline: LISTEN on a connection of its own; each round makes the change, waits on the
 // socket for the notification and runs the source's two statements (station check, order
-// statement for the notified service) on fresh connections.
+// statement for the notified service) on one read connection kept open, as the source does.
 class ClienteMinimo {
 public:
     explicit ClienteMinimo(QString porta);
@@ -72,6 +74,7 @@ private:
     QString m_porta;
     PGconn *m_ouvinte;
     PGconn *m_escritor;
+    PGconn *m_leitor;
 };
 
 } // namespace BenchQuastel
