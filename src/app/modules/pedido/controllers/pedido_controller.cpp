@@ -194,9 +194,12 @@ QCoro::Task<> PedidoController::load() {
         // board through one or the other.
         if (!m_retidos)
             m_retidos.emplace();
-        co_await _ouvir();
+        const Escuta escuta = co_await _ouvir();
         if (!vivo)
             co_return;
+        // On-premises both go to one server: a read would only wait for it once more.
+        if (escuta.falha && m_vinculacao->isQuastel())
+            std::rethrow_exception(escuta.falha);
         co_await _lerTudo();
         if (!vivo)
             co_return;
@@ -215,19 +218,22 @@ QCoro::Task<> PedidoController::load() {
 }
 
 // A listen that cannot start is reported and leaves the board "Desconectado" (its source says so)
-// with its automatic reconnection; the orders are still read, so the cook sees them.
-QCoro::Task<> PedidoController::_ouvir() {
+// with its automatic reconnection; its failure is returned. In the cloud the orders are still
+// read, from the REST service, so the cook sees them.
+QCoro::Task<PedidoController::Escuta> PedidoController::_ouvir() {
     const LifeGuard vivo(this);
+    Escuta escuta;
     try {
         co_await _monitorarPedidos();
         if (!vivo)
-            co_return;
+            co_return escuta;
         co_await _monitorarVinculo();
     } catch (...) {
+        escuta.falha = std::current_exception();
         if (vivo)
-            ErrorHandler::instance()->report(std::current_exception(),
-                                             QStringLiteral("Monitorar pedidos"));
+            ErrorHandler::instance()->report(escuta.falha, QStringLiteral("Monitorar pedidos"));
     }
+    co_return escuta;
 }
 
 // Reads every open order, holding the source's changes meanwhile. A read overtaken by a newer one

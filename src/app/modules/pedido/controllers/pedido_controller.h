@@ -151,7 +151,11 @@ signals:
     void quantidadeFinalizadoChanged();
 
 private:
-    QCoro::Task<> _ouvir();
+    // How starting both listens went (QCoro tasks cannot return a bare exception_ptr).
+    struct Escuta {
+        std::exception_ptr falha;
+    };
+    QCoro::Task<Escuta> _ouvir();
     QCoro::Task<> _lerTudo();
     QCoro::Task<> _buscarPedidos(quint64 leitura);
     void _soltarRetidos();
