@@ -57,6 +57,16 @@ class TstPedidoHubQuastel : public QObject {
         result.sort();
         return result;
     }
+    // Everything the error logs hold.
+    static QString log() {
+        QString texto;
+        for (const QFileInfo &arquivo : QDir(u"logs"_qs).entryInfoList({u"log_*"_qs})) {
+            QFile f(arquivo.filePath());
+            if (f.open(QIODevice::ReadOnly))
+                texto += QString::fromUtf8(f.readAll());
+        }
+        return texto;
+    }
     static QString falha(QCoro::Task<> task) {
         try {
             await(std::move(task));
@@ -224,6 +234,12 @@ private slots:
         QTest::newRow("quantity NaN") << QStringList{u"UPDATE atendimento_item SET qtd = 'NaN' "
                                                      "WHERE id_atendimento_item = 10501"_qs}
                                       << u"Invalid double"_qs;
+        // A 64-bit count must not wrap into a plausible one.
+        QTest::newRow("decimal places out of range")
+            << QStringList{u"ALTER TABLE prod_unidade ALTER COLUMN numero_casas_decimais TYPE "
+                           "bigint"_qs,
+                           u"UPDATE prod_unidade SET numero_casas_decimais = 4294967298"_qs}
+            << u"Valor fora do intervalo em numero_casas_decimais_produto: 4294967298"_qs;
     }
     void badRowFailsTheRead() {
         QFETCH(QStringList, estragar);
@@ -233,6 +249,15 @@ private slots:
         const QString mensagem =
             falha([&]() -> QCoro::Task<> { co_await m_hub->getAll(vinculacao()); }());
         QVERIFY2(mensagem.contains(erro), qPrintable(mensagem));
+    }
+
+    // The full read takes no SQL from its callers.
+    void fullReadTakesNoFilter() {
+        QCOMPARE(falha([&]() -> QCoro::Task<> {
+                     co_await m_hub->getAll(vinculacao(), u"1 = 1; DROP TABLE atendimento"_qs);
+                 }()),
+                 u"Exception: Leitura de pedidos com filtro não suportada."_qs);
+        QCOMPARE(pedidos().size(), 10);
     }
 
     // A multi-flavour item routed here by its own product, whose flavours are registered at
@@ -356,15 +381,6 @@ private slots:
         await(m_hub->monitorarPedidos([&alterados](QList<PedidoEntity> p) { alterados << p; },
                                       []() -> QCoro::Task<> { co_return; }, [](QString) {},
                                       vinculacao()));
-        const auto log = [] {
-            QString texto;
-            for (const QFileInfo &arquivo : QDir(u"logs"_qs).entryInfoList({u"log_*"_qs})) {
-                QFile f(arquivo.filePath());
-                if (f.open(QIODevice::ReadOnly))
-                    texto += QString::fromUtf8(f.readAll());
-            }
-            return texto;
-        };
         sql(causa);
         QTRY_VERIFY2(log().contains(noLog), qPrintable(log().right(400)));
         const bool leituraFalhou = !conserto.isEmpty();
@@ -699,6 +715,22 @@ private slots:
         else
             QTest::qWait(500); // time for a notification that must not count
         QCOMPARE(chamadas, desvinculos);
+    }
+
+    // A broken station notification is logged and skipped; the listen goes on.
+    void brokenStationNotificationIsSkipped() {
+        int chamadas = 0;
+        await(m_hub->monitorarVinculo(
+            [&chamadas]() -> QCoro::Task<> {
+                ++chamadas;
+                co_return;
+            },
+            vinculacao()));
+        sql(u"SELECT pg_notify('ponto_impressao_modificado_tavrik', 'isto não é json')"_qs);
+        sql(u"UPDATE ponto_impressao SET tavrik_id_vinculacao = NULL WHERE id_ponto_impressao = 1"_qs);
+        QTRY_COMPARE(chamadas, 1);
+        QVERIFY2(log().contains(u"Aviso de ponto de impressão inválido: isto não é json"_qs),
+                 qPrintable(log().right(400)));
     }
 
     void connectionTest() {
