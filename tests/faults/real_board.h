@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/modules/pedido/controllers/pedido_controller.h"
+#include "app/modules/pedido/controllers/reconexao_automatica.h"
 #include "app/modules/pedido/services/pedido_service.h"
 #include "app/shared/classes/opcoes_quadro.h"
 #include "app/shared/models/resultado_tarefa.h"
@@ -91,6 +92,8 @@ public:
         // These cases follow what the source does by itself, and what the cook's refresh does:
         // the board's own retries would blur both (they have tests of their own).
         OpcoesQuadro::instance()->setReconexaoAutomatica(false);
+        // Waits as scheduled, without their random spread.
+        ReconexaoAutomatica::variacao() = [] { return 1.0; };
         ColetaDadosUtils::setEnvio([](ColetaDados::DadosEvento) {});
         vinculacoes->armazenada = std::move(vinculacao);
         const std::shared_ptr<PedidoHub> hub = criarFonte(vinculacoes);
@@ -107,6 +110,7 @@ public:
         controller.reset();
         Board::apagarAdiados();
         ColetaDadosUtils::setEnvio({});
+        ReconexaoAutomatica::variacao() = {};
         OpcoesQuadro::instance()->recarregar();
     }
     RealBoard(const RealBoard &) = delete;

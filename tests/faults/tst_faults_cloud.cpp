@@ -293,6 +293,51 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(quadro(), nuvem(), 30000);
         QCOMPARE(m_board->controller->reconexao()->texto(), QString());
     }
+
+    // The board joins the hub before it reads: an order placed while negotiate is slow is in the
+    // read that follows.
+    void orderPlacedWhileJoining() {
+        m_server->setDelay(CloudTestServer::Endpoint::Negotiate, milliseconds(3000));
+        m_board = std::make_unique<RealBoard>(
+            vinculacao(), [this](std::shared_ptr<IVinculacaoService> vinculacoes) {
+                auto api = std::make_shared<ZelmoCloudApi>(vinculacoes);
+                auto fonte = std::make_shared<PedidoHubZelmo>(vinculacoes, api);
+                m_fonte = fonte.get();
+                return fonte;
+            });
+        QCoro::Task<> carga = m_board->controller->load();
+        QVERIFY(m_server->waitForRequests(1));
+        QVERIFY(!m_simulador->novoPedido().isEmpty());
+        m_clock->advance(milliseconds(3000));
+        await(std::move(carga));
+        QCOMPARE(m_board->controller->error(), QString());
+        QCOMPARE(m_board->statusTexto(), conectado);
+        QCOMPARE(quadro(), nuvem());
+    }
+
+    // Messages that arrive while a reload waits for its answer are applied after it: the older
+    // answer neither drops the new order nor brings back the removed one.
+    void messagesDuringAReload() {
+        montar();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(m_board->statusTexto(), conectado, 30000);
+        m_server->setDelay(CloudTestServer::Endpoint::Pedidos, milliseconds(3000));
+        const qsizetype leituras = m_server->requestsTo(u"/api/v1/Tavrik/1"_qs).size();
+        QCoro::Task<> recarga = m_board->controller->load();
+        QTRY_COMPARE(m_server->requestsTo(u"/api/v1/Tavrik/1"_qs).size(), leituras + 1);
+
+        const QString removido = m_server->pedidos(u"1"_qs).first()[u"externalId"_qs].toString();
+        QVERIFY(m_server->removerPedido(removido));
+        const QString novo = m_simulador->novoPedido();
+        QVERIFY(!novo.isEmpty());
+        const QStringList esperado = nuvem();
+        QTest::qWait(300); // both messages reach the device while the read waits
+        m_clock->advance(milliseconds(3000));
+        await(std::move(recarga));
+        QCOMPARE(m_board->controller->error(), QString());
+        QCOMPARE(quadro(), esperado);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstFaultsCloud)

@@ -4,6 +4,8 @@
 
 // Copies: QCoro moves from a non-const lvalue handed to co_return.
 QCoro::Task<std::optional<VinculacaoEntity>> FakeVinculacaoService::getFirst() {
+    while (segurarLeitura)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
     if (falharLeitura)
         throw AppException(QStringLiteral("Falha ao ler a vinculação."));
     co_return std::optional<VinculacaoEntity>(armazenada);

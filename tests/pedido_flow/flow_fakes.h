@@ -17,6 +17,8 @@ public:
     QList<VinculacaoEntity> removidas;
     bool falharRemocao = false;
     bool falharLeitura = false;
+    // While set, reads wait.
+    bool segurarLeitura = false;
 
     QCoro::Task<std::optional<VinculacaoEntity>> getFirst() override;
     QCoro::Task<VinculacaoEntity> saveOrUpdate(VinculacaoEntity record) override;

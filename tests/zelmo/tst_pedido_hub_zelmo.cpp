@@ -302,6 +302,17 @@ private slots:
         QVERIFY(!m_hub->connection());
     }
 
+    // A source destroyed while a read waits for its pairing ends that read.
+    void destroyedWhileAReadWaits() {
+        m_vinculacoes->segurarLeitura = true;
+        criarHub();
+        QCoro::Task<QList<PedidoEntity>> leitura = m_hub->getAll(vinculacao());
+        m_hub.reset();
+        m_vinculacoes->segurarLeitura = false;
+        QCOMPARE(falha([&leitura]() -> QCoro::Task<> { co_await std::move(leitura); }()),
+                 u"Exception: Vinculação não encontrada"_qs);
+    }
+
     // A local server of the product: the REST calls and the hub go to it, not to the cloud.
     void localServer() {
         VinculacaoEntity local = vinculacao();

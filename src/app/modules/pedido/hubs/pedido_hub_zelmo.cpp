@@ -19,18 +19,36 @@ namespace {
 const QString semVinculo = QStringLiteral("Vinculação não encontrada");
 } // namespace
 
+class ProntidaoFonteZelmo : public QObject {
+    Q_OBJECT
+public:
+    enum class Estado { lendo, pronto, semVinculo };
+
+    Estado estado() const { return m_estado; }
+    // Once: the first outcome stands.
+    void concluir(Estado estado) {
+        if (m_estado != Estado::lendo)
+            return;
+        m_estado = estado;
+        emit concluida();
+    }
+
+signals:
+    void concluida();
+
+private:
+    Estado m_estado = Estado::lendo;
+};
+
 PedidoHubZelmo::PedidoHubZelmo(std::shared_ptr<IVinculacaoService> vinculacaoService,
                                std::shared_ptr<ZelmoCloudApi> api)
-    : m_api(std::move(api)) {
+    : m_api(std::move(api)), m_prontidao(std::make_shared<ProntidaoFonteZelmo>()) {
     fireAndForget(construir(std::move(vinculacaoService)), QStringLiteral("Fonte de pedidos"));
 }
 
 PedidoHubZelmo::~PedidoHubZelmo() {
     // Operations still waiting for the pairing end with its absence.
-    if (m_estado == Estado::lendo) {
-        m_estado = Estado::semVinculo;
-        emit preparado();
-    }
+    m_prontidao->concluir(ProntidaoFonteZelmo::Estado::semVinculo);
     // Its callbacks reach this object: it goes while all of this is still here.
     delete m_connection;
 }
@@ -43,12 +61,11 @@ QCoro::Task<> PedidoHubZelmo::construir(std::shared_ptr<IVinculacaoService> vinc
     } catch (...) {
         qWarning().noquote() << "Fonte de pedidos:" << errorText(std::current_exception());
     }
-    if (!alive || m_estado != Estado::lendo)
+    if (!alive || m_prontidao->estado() != ProntidaoFonteZelmo::Estado::lendo)
         co_return;
     if (!vinculacao) {
         qWarning().noquote() << semVinculo;
-        m_estado = Estado::semVinculo;
-        emit preparado();
+        m_prontidao->concluir(ProntidaoFonteZelmo::Estado::semVinculo);
         co_return;
     }
     const QByteArray digitos =
@@ -65,19 +82,21 @@ QCoro::Task<> PedidoHubZelmo::construir(std::shared_ptr<IVinculacaoService> vinc
         co_await m_api->aguardarProntidao();
     } catch (...) {
     }
-    if (!alive || m_estado != Estado::lendo)
+    if (!alive || m_prontidao->estado() != ProntidaoFonteZelmo::Estado::lendo)
         co_return;
     const QUrl endereco(m_api->webSocketZelmoCloudUrl() + QStringLiteral("/tavrik"));
     m_connection = new HubConnection(endereco, headers, HubConnection::defaultRequestTimeout,
                                      HubConnection::defaultReconnectDelays(), this);
-    m_estado = Estado::pronto;
-    emit preparado();
+    m_prontidao->concluir(ProntidaoFonteZelmo::Estado::pronto);
 }
 
+// Waits on the shared readiness, not on this object: a source destroyed meanwhile still ends the
+// wait, with the pairing's absence.
 QCoro::Task<> PedidoHubZelmo::aguardarPronto() {
-    if (m_estado == Estado::lendo)
-        co_await qCoro(this, &PedidoHubZelmo::preparado);
-    if (m_estado != Estado::pronto)
+    const std::shared_ptr<ProntidaoFonteZelmo> prontidao = m_prontidao;
+    if (prontidao->estado() == ProntidaoFonteZelmo::Estado::lendo)
+        co_await qCoro(prontidao.get(), &ProntidaoFonteZelmo::concluida);
+    if (prontidao->estado() != ProntidaoFonteZelmo::Estado::pronto)
         throw AppException(semVinculo);
 }
 
@@ -115,12 +134,11 @@ QCoro::Task<> PedidoHubZelmo::monitorarPedidos(OnPedidosAlterados onPedidosAlter
     };
     try {
         co_await aguardarPronto();
-        // A reload while the connection is up only registers the handlers again.
-        if (alive && m_connection->state() == HubConnection::State::Disconnected)
-            co_await m_connection->start();
         if (!alive)
             co_return;
 
+        // Handlers first: what the hub sends with the handshake answer, or right after it, finds
+        // them in place.
         m_connection->on(QStringLiteral("NovoPedido"), [onPedidosAlterados](QJsonArray args) {
             try {
                 const QList<PedidoEntity> pedidos = pedidosDosArgumentos(args);
@@ -143,6 +161,7 @@ QCoro::Task<> PedidoHubZelmo::monitorarPedidos(OnPedidosAlterados onPedidosAlter
                         QStringLiteral("RemoverPedido"));
             }
         });
+        registrarDesvincular();
         m_connection->onClose([this](std::optional<QString> erro) {
             reportarStatusConexao(StatusConexaoEnum::desconectado);
             if (erro)
@@ -155,6 +174,12 @@ QCoro::Task<> PedidoHubZelmo::monitorarPedidos(OnPedidosAlterados onPedidosAlter
             reportarStatusConexao(StatusConexaoEnum::conectado);
             co_await onReconectado();
         });
+
+        // A reload while the connection is up only registers the handlers again.
+        if (m_connection->state() == HubConnection::State::Disconnected)
+            co_await m_connection->start();
+        if (!alive)
+            co_return;
         reportarStatusConexao(conectada() ? StatusConexaoEnum::conectado
                                           : StatusConexaoEnum::desconectado);
     } catch (...) {
@@ -167,11 +192,23 @@ QCoro::Task<> PedidoHubZelmo::monitorarPedidos(OnPedidosAlterados onPedidosAlter
 
 QCoro::Task<> PedidoHubZelmo::monitorarVinculo(OnDesvinculado onDesvinculado, VinculacaoEntity) {
     const LifeGuard alive(this);
+    m_onDesvinculado = std::move(onDesvinculado);
     co_await aguardarPronto();
     if (!alive)
         co_return;
-    m_connection->on(QStringLiteral("Desvincular"),
-                     [onDesvinculado](QJsonArray) -> QCoro::Task<> { co_await onDesvinculado(); });
+    registrarDesvincular();
+}
+
+// "Desvincular" goes to the latest handler handed over, registered before the hub starts so that
+// one sent with the handshake is not missed.
+void PedidoHubZelmo::registrarDesvincular() {
+    const QPointer<PedidoHubZelmo> self(this);
+    m_connection->on(QStringLiteral("Desvincular"), [self](QJsonArray) -> QCoro::Task<> {
+        if (!self || !self->m_onDesvinculado)
+            co_return;
+        const OnDesvinculado onDesvinculado = self->m_onDesvinculado;
+        co_await onDesvinculado();
+    });
 }
 
 QCoro::Task<> PedidoHubZelmo::alterarStatusProducao(QString codigoPedido,
@@ -213,10 +250,7 @@ QCoro::Task<bool> PedidoHubZelmo::testarConexao(VinculacaoEntity vinculacao) {
 }
 
 QCoro::Task<> PedidoHubZelmo::dispose() {
-    if (m_estado == Estado::lendo) {
-        m_estado = Estado::semVinculo;
-        emit preparado();
-    }
+    m_prontidao->concluir(ProntidaoFonteZelmo::Estado::semVinculo);
     if (m_connection)
         co_await m_connection->stop();
 }
@@ -230,3 +264,5 @@ void PedidoHubZelmo::saveLog(const QString &erro, const QString &stack, const QS
                            << errorText(std::current_exception());
     }
 }
+
+#include "pedido_hub_zelmo.moc"

@@ -8,6 +8,7 @@
 
 class HubConnection;
 class IVinculacaoService;
+class ProntidaoFonteZelmo;
 class ZelmoCloudApi;
 
 // The order source of the cloud point of sale (or of its server on the local network): orders read
@@ -46,20 +47,18 @@ public:
     // The hub connection once the pairing has been read; null before and without a pairing.
     HubConnection *connection() const { return m_connection; }
 
-signals:
-    // The pairing read ended, with or without a connection.
-    void preparado();
-
 private:
-    enum class Estado { lendo, pronto, semVinculo };
-
     QCoro::Task<> construir(std::shared_ptr<IVinculacaoService> vinculacaoService);
     QCoro::Task<> aguardarPronto();
+    void registrarDesvincular();
     // Writes "Evento: <evento>." and the error to the log; a failure to write goes to the console.
     static void saveLog(const QString &erro, const QString &stack, const QString &evento);
 
     std::shared_ptr<ZelmoCloudApi> m_api;
     HubConnection *m_connection = nullptr;
-    Estado m_estado = Estado::lendo;
+    // Whether the pairing has been read; shared with the operations waiting for it, which may
+    // outlive this source.
+    std::shared_ptr<ProntidaoFonteZelmo> m_prontidao;
     QString m_idPontoImpressao;
+    OnDesvinculado m_onDesvinculado;
 };
