@@ -659,24 +659,51 @@ private slots:
         QCOMPARE(desfecho->erro, u"Tempo de conexão excedido."_qs);
     }
 
-    // Once the request is out, the answer may take as long as it takes.
-    void answerHasNoDeadline() {
+    // Once the request is out, its answer has a deadline: a read's is [cloud] request_timeout_s
+    // (30 s unless set), a write's 18 s. A server that accepts and never answers fails the request
+    // as timed out; an answer just within the deadline is taken.
+    void answerDeadline_data() {
+        QTest::addColumn<bool>("comPost");
+        QTest::addColumn<QString>("configurado");
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<bool>("responder");
+        QTest::newRow("read, default") << false << QString() << 30 << false;
+        QTest::newRow("read, set to 5 s") << false << u"5"_qs << 5 << false;
+        QTest::newRow("read, set to nonsense") << false << u"0"_qs << 30 << false;
+        QTest::newRow("write") << true << QString() << 18 << false;
+        QTest::newRow("read answered in time") << false << QString() << 30 << true;
+    }
+    void answerDeadline() {
+        QFETCH(bool, comPost);
+        QFETCH(QString, configurado);
+        QFETCH(int, segundos);
+        QFETCH(bool, responder);
+        std::optional<ScopedEnv> prazo;
+        if (!configurado.isNull())
+            prazo.emplace("TAVRIK_CLOUD_REQUEST_TIMEOUT_S", configurado.toUtf8());
         FakeClock clock;
         ServidorManual servidor;
         ConfiguracaoNuvem configuracao(
             QStringLiteral("http://127.0.0.1:%1/api").arg(servidor.porta()));
         const auto api = cliente(umaVinculacao());
 
-        const auto desfecho = getAll(*api);
+        const auto desfecho = comPost ? post(*api, {{u"a"_qs, 1}}) : getAll(*api);
         QTRY_VERIFY(servidor.pedidoCompleto());
-        QTRY_COMPARE(clock.activeTimers(), 0);
-        clock.advance(10min);
-        servidor.responder("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                           "Content-Length: 9\r\nConnection: close\r\n\r\n[{\"a\":1}]");
-
+        QCoreApplication::processEvents();
+        clock.advance(std::chrono::seconds(segundos) - 1ms);
+        QCoreApplication::processEvents();
+        QVERIFY(!desfecho->concluido);
+        if (responder) {
+            servidor.responder("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                               "Content-Length: 9\r\nConnection: close\r\n\r\n[{\"a\":1}]");
+            QTRY_VERIFY(desfecho->concluido);
+            QCOMPARE(desfecho->erro, QString());
+            QCOMPARE(desfecho->lista.size(), 1);
+            return;
+        }
+        clock.advance(1ms);
         QTRY_VERIFY(desfecho->concluido);
-        QCOMPARE(desfecho->erro, QString());
-        QCOMPARE(desfecho->lista.size(), 1);
+        QCOMPARE(desfecho->erro, u"Tempo de conexão excedido."_qs);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "fake_clock.h"
 #include "http_test_server.h"
 #include "test_utils.h"
 #include "utils/connectivity/connectivity_utils.h"
@@ -70,6 +71,30 @@ private slots:
     void portWithoutListenerIsPlainConnectionFailure() {
         QCOMPARE(resultado(QStringLiteral("http://127.0.0.1:%1").arg(portaFechada())),
                  u"Não foi possível se conectar com o servidor"_qs);
+    }
+
+    // A server that accepts and never answers: the test gives up after its deadline on the clock.
+    void silentServerTimesOut() {
+        using namespace std::chrono_literals;
+        FakeClock clock;
+        QTcpServer mudo;
+        QVERIFY(mudo.listen(QHostAddress::LocalHost, 0));
+        QString mensagem;
+        QCoro::Task<> teste = [](QString url, QString *mensagem) -> QCoro::Task<> {
+            try {
+                co_await ConnectivityUtils::testarConexaoIp(url);
+                *mensagem = u"ok"_qs;
+            } catch (const AppException &e) {
+                *mensagem = e.message();
+            }
+        }(QStringLiteral("http://127.0.0.1:%1").arg(mudo.serverPort()), &mensagem);
+        QTRY_VERIFY(mudo.hasPendingConnections());
+        clock.advance(ConnectivityUtils::prazoTeste - 1ms);
+        QTest::qWait(50);
+        QCOMPARE(mensagem, QString());
+        clock.advance(1ms);
+        QTRY_COMPARE(mensagem, u"Tempo limite de conexão excedido."_qs);
+        await(std::move(teste));
     }
 
     // Not a failure of the request: nothing is sent.

@@ -1,11 +1,13 @@
 #include "connectivity_utils.h"
 
 #include "utils/core/app_exception.h"
+#include "utils/core/clock.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QUrl>
 #include <memory>
 
@@ -87,12 +89,21 @@ QCoro::Task<> testarConexaoIp(QString url) {
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> rede(new QNetworkAccessManager);
     const QNetworkRequest requisicao(endereco);
     const std::unique_ptr<QNetworkReply, DeleteLater> resposta(rede->get(requisicao));
+    bool excedido = false;
+    const QPointer<QNetworkReply> alvo = resposta.get();
+    const std::unique_ptr<ClockTicker> limite = Clock::instance()->after(prazoTeste);
+    QObject::connect(limite.get(), &ClockTicker::tick, limite.get(), [alvo, &excedido] {
+        excedido = true;
+        // Queued: aborting finishes the reply at once, inside this tick.
+        if (alvo)
+            QMetaObject::invokeMethod(alvo.data(), &QNetworkReply::abort, Qt::QueuedConnection);
+    });
     co_await resposta.get();
     const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // A success status is the answer sought, whatever happens to the body afterwards.
     if (status >= 200 && status <= 299)
         co_return;
-    throw AppException(mensagemFalha(FalhaHttp::de(*resposta)));
+    throw AppException(mensagemFalha(FalhaHttp::de(*resposta, excedido)));
 }
 
 } // namespace ConnectivityUtils

@@ -4,6 +4,7 @@
 #include <QCoroTask>
 #include <QNetworkReply>
 #include <QString>
+#include <chrono>
 
 // One failed HTTP request, with what the user-facing messages are chosen from.
 struct FalhaHttp {
@@ -31,10 +32,14 @@ struct FalhaHttp {
 };
 
 namespace ConnectivityUtils {
+// How long the reachability test waits for an answer, on Clock::instance().
+inline constexpr std::chrono::seconds prazoTeste{18};
+
 // Does an HTTP server answer at `url` ("http://" + host + ":" + port)? One GET with a client of
-// its own: no time-out but the platform's, redirects followed, the body not read. Completes when
-// the answer's status is 2xx; otherwise fails with AppException carrying mensagemFalha(). An
-// address that is not a valid http(s) URL with a host fails before any network activity.
+// its own: aborted when no answer came within prazoTeste, redirects followed, the body not read.
+// Completes when the answer's status is 2xx; otherwise fails with AppException carrying
+// mensagemFalha(). An address that is not a valid http(s) URL with a host fails before any
+// network activity.
 QCoro::Task<> testarConexaoIp(QString url);
 
 // The message for a failed reachability test.

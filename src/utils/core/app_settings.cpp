@@ -25,6 +25,7 @@ const Entry kEntries[] = {
     {"test_company/client_id", &AppSettings::testClientId, "1"},
     {"cloud/api_url", &AppSettings::cloudApiUrl, "http://127.0.0.1:8086/api"},
     {"cloud/key", &AppSettings::cloudKey, ""},
+    {"cloud/request_timeout_s", &AppSettings::cloudRequestTimeout, "30"},
     {"telemetry/url", &AppSettings::telemetryUrl, "http://127.0.0.1:8087"},
     {"telemetry/key", &AppSettings::telemetryKey, ""},
     {"quastel/db_password", &AppSettings::quastelDbPassword, ""},
@@ -65,6 +66,15 @@ bool chave(const char *key, const QString &value, bool padrao) {
     return padrao;
 }
 } // namespace
+
+int AppSettings::cloudRequestTimeoutSeconds() const {
+    bool ok = false;
+    const int segundos = cloudRequestTimeout.trimmed().toInt(&ok);
+    if (ok && segundos >= 1 && segundos <= 600)
+        return segundos;
+    valorInvalido("cloud/request_timeout_s", cloudRequestTimeout, QStringLiteral("30"));
+    return 30;
+}
 
 AppSettings::Board AppSettings::board() const {
     const Board padrao;

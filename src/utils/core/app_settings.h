@@ -7,19 +7,20 @@
 // overridable by an environment variable TAVRIK_<SECTION>_<KEY> (upper case). Keys are secrets:
 // never print them.
 struct AppSettings {
-    QString pairingUrl;         // [pairing] url: WebSocket base address of the pairing service
-    QString pairingKey;         // [pairing] key: access key sent in the "Chave" header
-    QString testCnpj;           // [test_company] cnpj
-    QString testName;           // [test_company] name
-    QString testClientId;       // [test_company] client_id
-    QString cloudApiUrl;        // [cloud] api_url: REST root of the cloud point of sale ("/api")
-    QString cloudKey;           // [cloud] key
-    QString telemetryUrl;       // [telemetry] url
-    QString telemetryKey;       // [telemetry] key
-    QString quastelDbPassword;  // [quastel] db_password
-    QString boardWarnMinutes;   // [board] warn_minutes: waiting time of the badge's first warning
-    QString boardLateMinutes;   // [board] late_minutes: waiting time of its second warning
-    QString boardAutoReconnect; // [board] auto_reconnect: retry a lost connection by itself
+    QString pairingUrl;          // [pairing] url: WebSocket base address of the pairing service
+    QString pairingKey;          // [pairing] key: access key sent in the "Chave" header
+    QString testCnpj;            // [test_company] cnpj
+    QString testName;            // [test_company] name
+    QString testClientId;        // [test_company] client_id
+    QString cloudApiUrl;         // [cloud] api_url: REST root of the cloud point of sale ("/api")
+    QString cloudKey;            // [cloud] key
+    QString cloudRequestTimeout; // [cloud] request_timeout_s: how long a read's answer may take
+    QString telemetryUrl;        // [telemetry] url
+    QString telemetryKey;        // [telemetry] key
+    QString quastelDbPassword;   // [quastel] db_password
+    QString boardWarnMinutes;    // [board] warn_minutes: waiting time of the badge's first warning
+    QString boardLateMinutes;    // [board] late_minutes: waiting time of its second warning
+    QString boardAutoReconnect;  // [board] auto_reconnect: retry a lost connection by itself
     QString boardKeyboard;    // [board] keyboard: arrow keys, digits and a bump bar work the board
     QString boardRecallHours; // [board] recall_hours: how long finished orders can be recalled
     QString boardAllDay;      // [board] all_day: the all-day totals panel
@@ -35,6 +36,10 @@ struct AppSettings {
         bool allDay = true;
     };
     Board board() const;
+
+    // [cloud] request_timeout_s in seconds, 1 to 600 (default 30); another value is reported and
+    // replaced by the default.
+    int cloudRequestTimeoutSeconds() const;
 
     // The settings in force for this process (loaded on first use).
     static const AppSettings &current();

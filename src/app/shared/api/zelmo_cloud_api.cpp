@@ -34,12 +34,13 @@ AppException requisicaoCancelada() {
     return AppException(QStringLiteral("Requisição cancelada."));
 }
 
-// Bounds what comes before the answer: the request must be on its way within tempoConexao, and
-// a body must keep going out, each part within tempoEnvio of the one before.
+// Bounds a request: it must be on its way within tempoConexao, a body must keep going out, each
+// part within tempoEnvio of the one before, and once all is sent the answer must come within
+// `prazoResposta`.
 class PrazoEnvio : public QObject {
 public:
-    PrazoEnvio(QNetworkReply *resposta, bool comCorpo)
-        : m_resposta(resposta), m_comCorpo(comCorpo) {
+    PrazoEnvio(QNetworkReply *resposta, bool comCorpo, std::chrono::milliseconds prazoResposta)
+        : m_resposta(resposta), m_comCorpo(comCorpo), m_prazoResposta(prazoResposta) {
         armar(ZelmoCloudApi::tempoConexao);
         connect(resposta, &QNetworkReply::requestSent, this, [this] {
             m_cabecalhoEnviado = true;
@@ -62,8 +63,9 @@ private:
         if (m_concluido)
             return;
         if (m_cabecalhoEnviado && (!m_comCorpo || m_corpoEnviado)) {
+            // Sent: now the answer has its own deadline.
             m_concluido = true;
-            m_prazo.reset();
+            armar(m_prazoResposta);
             return;
         }
         // Connected and sending: each step forward gives the send a new deadline.
@@ -84,6 +86,7 @@ private:
 
     QPointer<QNetworkReply> m_resposta;
     bool m_comCorpo;
+    std::chrono::milliseconds m_prazoResposta;
     bool m_cabecalhoEnviado = false;
     bool m_corpoEnviado = false;
     bool m_concluido = false;
@@ -286,7 +289,10 @@ QCoro::Task<QByteArray> ZelmoCloudApi::enviar(std::shared_ptr<QNetworkAccessMana
     // "finished", and may hold the last reference to the manager.
     const std::unique_ptr<QNetworkReply, DeleteLater> resposta(post ? rede->post(pedido, corpo)
                                                                     : rede->get(pedido));
-    const PrazoEnvio prazo(resposta.get(), !corpo.isEmpty());
+    const std::chrono::milliseconds prazoResposta =
+        post ? std::chrono::milliseconds(tempoRespostaEscrita)
+             : std::chrono::seconds(AppSettings::current().cloudRequestTimeoutSeconds());
+    const PrazoEnvio prazo(resposta.get(), !corpo.isEmpty(), prazoResposta);
     co_await resposta.get();
     if (resposta->error() != QNetworkReply::NoError)
         throw AppException(mensagemDeErro(FalhaHttp::de(*resposta, prazo.excedido())));

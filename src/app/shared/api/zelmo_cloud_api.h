@@ -29,10 +29,12 @@ class ZelmoCloudApi : public QObject {
     Q_OBJECT
 public:
     // The connection must be up and the request on its way within tempoConexao; each part of a
-    // body must go out within tempoEnvio of the one before. The answer may take as long as it
-    // takes.
+    // body must go out within tempoEnvio of the one before. Once sent, a read's answer must come
+    // within [cloud] request_timeout_s (30 s unless set), a write's within tempoRespostaEscrita;
+    // otherwise the request is aborted and fails as timed out.
     static constexpr std::chrono::seconds tempoConexao{18};
     static constexpr std::chrono::seconds tempoEnvio{18};
+    static constexpr std::chrono::seconds tempoRespostaEscrita{18};
 
     explicit ZelmoCloudApi(std::shared_ptr<IVinculacaoService> vinculacaoService,
                            QObject *parent = nullptr);
