@@ -1,7 +1,8 @@
 // The cloud point of sale on 127.0.0.1 for demonstrations and tests: REST under /api/v1 and the
 // hub at /tavrik, with the demonstration company's open orders, changed every few seconds. The
 // first line of the output is the port, so that a script can read it; then every change, in
-// Portuguese. Ctrl+C or SIGTERM ends it.
+// Portuguese. Ctrl+C or SIGTERM ends it. With --comandos, lines written to that named pipe slow,
+// cut or change the service while a device uses it (see comando()).
 
 #include "cloud_order_simulator.h"
 #include "cloud_test_server.h"
@@ -9,11 +10,14 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
 #include <QLocale>
 #include <QSocketNotifier>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -46,6 +50,55 @@ void aoReceberSinal(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t escrito = ::write(sinais[0], &byte, 1);
 }
+const QString ajudaComandos = QStringLiteral(
+    "comandos: atraso leitura|escrita|hub <segundos> (respostas atrasadas; 0: na hora), "
+    "queda (derruba as conexões do hub), novo (um pedido novo agora), remover (tira o primeiro "
+    "pedido aberto)");
+
+// One command line; what it did, or why it did nothing.
+QString comando(const QString &linha, CloudTestServer &servidor, CloudOrderSimulator &simulador) {
+    const QStringList partes = linha.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (partes.isEmpty())
+        return {};
+    const QString nome = partes.first().toLower();
+    if (nome == u"atraso" && partes.size() == 3) {
+        bool ok = false;
+        const double segundos = partes[2].toDouble(&ok);
+        if (!ok || !std::isfinite(segundos) || segundos < 0 || segundos > 3600)
+            return QStringLiteral("atraso inválido: %1").arg(partes[2]);
+        const std::chrono::milliseconds atraso(qint64(std::llround(segundos * 1000)));
+        const QString alvo = partes[1].toLower();
+        if (alvo == u"leitura") {
+            servidor.setDelay(CloudTestServer::Endpoint::Pedidos, atraso);
+        } else if (alvo == u"escrita") {
+            servidor.setDelay(CloudTestServer::Endpoint::StatusProducao, atraso);
+            servidor.setDelay(CloudTestServer::Endpoint::StatusItens, atraso);
+        } else if (alvo == u"hub") {
+            servidor.setDelay(CloudTestServer::Endpoint::Negotiate, atraso);
+        } else {
+            return ajudaComandos;
+        }
+        return QStringLiteral("respostas de %1 atrasadas em %2 s").arg(alvo, partes[2]);
+    }
+    if (nome == u"queda" && partes.size() == 1) {
+        servidor.dropConnections();
+        return QStringLiteral("conexões do hub derrubadas");
+    }
+    if (nome == u"novo" && partes.size() == 1) {
+        const QString feito = simulador.novoPedido();
+        return feito.isEmpty() ? QStringLiteral("nenhum pedido novo (a estação está cheia)")
+                               : feito;
+    }
+    if (nome == u"remover" && partes.size() == 1) {
+        const QJsonArray pedidos = servidor.pedidos(kPontoImpressao);
+        if (pedidos.isEmpty())
+            return QStringLiteral("nenhum pedido para remover");
+        const QString id = pedidos.first()[QStringLiteral("externalId")].toString();
+        servidor.removerPedido(id);
+        return QStringLiteral("pedido %1 removido").arg(id);
+    }
+    return ajudaComandos;
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -65,8 +118,14 @@ int main(int argc, char *argv[]) {
         {QStringLiteral("i"), QStringLiteral("intervalo")},
         QStringLiteral("Segundos entre mudanças nos pedidos (padrão: 4; 0: nenhuma)."),
         QStringLiteral("segundos"), QStringLiteral("4"));
+    const QCommandLineOption comandos(
+        {QStringLiteral("c"), QStringLiteral("comandos")},
+        QStringLiteral("Pipe nomeado (mkfifo) de onde ler comandos, um por linha: ") +
+            ajudaComandos + u'.',
+        QStringLiteral("arquivo"));
     parser.addOption(porta);
     parser.addOption(intervalo);
+    parser.addOption(comandos);
     parser.process(app);
 
     bool ok = false;
@@ -126,6 +185,33 @@ int main(int argc, char *argv[]) {
     QObject::connect(&simulador, &CloudOrderSimulator::alteracao, &app, &registrar);
     if (segundos > 0)
         simulador.iniciar(std::chrono::milliseconds(qint64(std::llround(segundos * 1000))));
+
+    // Open for writing too, so that the pipe never reads as ended between two writers.
+    std::unique_ptr<QSocketNotifier> leitorComandos;
+    QByteArray pendente;
+    if (parser.isSet(comandos)) {
+        const int fd = ::open(QFile::encodeName(parser.value(comandos)).constData(),
+                              O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            falhar(QStringLiteral("não foi possível abrir %1.").arg(parser.value(comandos)), 2);
+        leitorComandos = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(leitorComandos.get(), &QSocketNotifier::activated, &app, [&, fd] {
+            char bloco[512];
+            ssize_t lidos = 0;
+            while ((lidos = ::read(fd, bloco, sizeof bloco)) > 0)
+                pendente.append(bloco, lidos);
+            qsizetype fim = 0;
+            while ((fim = pendente.indexOf('\n')) >= 0) {
+                const QString linha = QString::fromUtf8(pendente.left(fim));
+                pendente.remove(0, fim + 1);
+                const QString feito = comando(linha, servidor, simulador);
+                if (!feito.isEmpty())
+                    registrar(feito);
+            }
+        });
+        escrever(QStringLiteral("Comandos lidos de %1 (%2).")
+                     .arg(parser.value(comandos), ajudaComandos));
+    }
 
     const int codigo = app.exec();
     escrever(QStringLiteral("Simulação encerrada."));

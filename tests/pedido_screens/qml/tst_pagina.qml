@@ -57,8 +57,11 @@ Item {
 
         function test_corpo_data() {
             return [
-                { tag: "carregando", loading: true, error: "", pedidos: [{ status: 0 }],
+                { tag: "carregando", loading: true, error: "", pedidos: [],
                   mostra: "carregando" },
+                // A reload keeps the cards in view.
+                { tag: "recarregando", loading: true, error: "", pedidos: [{ status: 0 }],
+                  mostra: "quadro" },
                 { tag: "erro", loading: false, error: "Exception: Tempo de conexão excedido.",
                   pedidos: [{ status: 0 }], mostra: "erro" },
                 { tag: "carregando com erro", loading: true, error: "Exception: x", pedidos: [],
@@ -82,7 +85,7 @@ Item {
             for (let i = 0; i < partes.length; ++i)
                 compare(visivel(pagina, partes[i]), partes[i] === dado.mostra, partes[i])
             compare(visivel(pagina, "carregandoTitulo"), dado.loading)
-            compare(visivel(pagina, "titulo"), !dado.loading)
+            compare(visivel(pagina, "titulo"), true)
             if (dado.mostra === "erro")
                 compare(findChild(pagina, "erro").message, dado.error)
             if (dado.mostra === "semPedidos")

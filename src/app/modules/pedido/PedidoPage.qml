@@ -100,7 +100,8 @@ Item {
 
             RowLayout {
                 objectName: "titulo"
-                visible: !page.carregando && !AppController.drawerOpened
+                // Also while loading: the status, the countdown and the refresh button stay.
+                visible: !AppController.drawerOpened
                 Layout.fillWidth: true
                 spacing: 0
 
@@ -162,7 +163,7 @@ Item {
             }
 
             Item {
-                visible: page.carregando || AppController.drawerOpened
+                visible: AppController.drawerOpened
                 Layout.fillWidth: true
             }
 
@@ -247,7 +248,8 @@ Item {
         BusyIndicator {
             objectName: "carregando"
             anchors.centerIn: parent
-            visible: page.carregando
+            // Only when there are no cards to keep showing meanwhile.
+            visible: page.carregando && (page.erro !== "" || page.quantidadeNoQuadro === 0)
             running: visible
         }
 
@@ -269,7 +271,7 @@ Item {
         ListView {
             id: quadro
             objectName: "quadro"
-            visible: !page.carregando && page.erro === "" && page.quantidadeNoQuadro > 0
+            visible: page.erro === "" && page.quantidadeNoQuadro > 0
             x: 8
             y: 8
             // Only as wide as its cards.
