@@ -602,6 +602,8 @@ private slots:
         QVERIFY(board.eventos.isEmpty());
     }
 
+    // A write whose order the source replaced while it was on its way: both the pressed copy (a
+    // screen may still show it) and the board's newer one take the written status.
     void writeCompletesOnAStoreReplacedMeanwhile() {
         Fixture board;
         board.montar(AplicativoEnum::zelmo,
@@ -623,8 +625,11 @@ private slots:
         QCOMPARE(antigo->status(), StatusPedidoEnum::finalizado);
         QVERIFY(!antigo->alterandoStatus());
         QCOMPARE(textos(board.eventos), QStringList{u"Finalizou pedido"_qs});
-        QCOMPARE(board.pedido(0)->status(), StatusPedidoEnum::emAndamento);
+        // The written status lands on the order as the board holds it now.
+        QCOMPARE(board.pedido(0)->status(), StatusPedidoEnum::finalizado);
         QCOMPARE(board.pedido(0)->itens().size(), 2);
+        for (const ItemPedidoStore *item : board.pedido(0)->itens())
+            QCOMPARE(item->status(), StatusPedidoEnum::finalizado);
         apagarAdiados();
         QVERIFY(antigo.isNull());
     }

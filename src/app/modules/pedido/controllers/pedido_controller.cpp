@@ -501,6 +501,8 @@ QCoro::Task<> PedidoController::alterarStatusProducao(PedidoStore *pedidoAlterad
     const Retencao retencao(pedidoAlterado);
     const LifeGuard vivo(this);
     const bool estavaFinalizado = pedidoAlterado->finalizado();
+    // Where the outcome lands: the pressed order, or the board's newer copy of it.
+    QPointer<PedidoStore> destino = pedido;
     std::exception_ptr falha;
     try {
         _setAlterandoEtapa(pedido, status);
@@ -515,21 +517,33 @@ QCoro::Task<> PedidoController::alterarStatusProducao(PedidoStore *pedidoAlterad
             pedido->setStatus(StatusPedidoEnum::finalizado);
             _enviarAlteracaoPedidoAnalytics(pedido);
         } else {
+            const QString externalId = pedido->externalId();
+            const QString codigo = pedido->codigoPedidoItem();
             const std::shared_ptr<IPedidoService> pedidoService = m_pedidoService;
             co_await pedidoService->alterarStatusProducao(
-                pedido->codigoPedidoItem(), pedido->dataHoraUltimoItemFinalizado(),
-                pedido->externalId(), m_vinculacao->idPontoImpressao(), status);
-            // The store may have left the board meanwhile; it still takes the change.
-            if (pedido) {
-                {
-                    const PropertyUpdateGroup acao;
-                    pedido->setStatus(status);
-                    for (ItemPedidoStore *item : pedido->itens())
-                        item->setStatus(status);
-                }
-                qInfo().noquote() << "Pedido" << pedido->codigoPedidoItem() << "agora"
-                                  << status.descricao();
-                _enviarAlteracaoPedidoAnalytics(pedido);
+                codigo, pedido->dataHoraUltimoItemFinalizado(), externalId,
+                m_vinculacao->idPontoImpressao(), status);
+            // The result goes to the order as the board holds it now (the source may have sent a
+            // newer copy meanwhile), and to the copy that was pressed, which a screen may still
+            // show.
+            if (vivo) {
+                if (PedidoStore *atual = pedidoPorChave(externalId, codigo))
+                    destino = atual;
+            }
+            QList<PedidoStore *> alvos;
+            if (pedido)
+                alvos << pedido;
+            if (destino && destino != pedido)
+                alvos << destino;
+            for (PedidoStore *alvo : std::as_const(alvos)) {
+                const PropertyUpdateGroup acao;
+                alvo->setStatus(status);
+                for (ItemPedidoStore *item : alvo->itens())
+                    item->setStatus(status);
+            }
+            if (destino) {
+                qInfo().noquote() << "Pedido" << codigo << "agora" << status.descricao();
+                _enviarAlteracaoPedidoAnalytics(destino);
             }
         }
     } catch (...) {
@@ -542,10 +556,10 @@ QCoro::Task<> PedidoController::alterarStatusProducao(PedidoStore *pedidoAlterad
     }
     if (falha)
         std::rethrow_exception(falha);
-    if (vivo && pedido && pedido->finalizado() && status == StatusPedidoEnum::finalizado)
-        _recordarFinalizado(pedido);
-    else if (vivo && pedido && estavaFinalizado && !pedido->finalizado())
-        _esquecerFinalizado(pedido);
+    if (vivo && destino && destino->finalizado() && status == StatusPedidoEnum::finalizado)
+        _recordarFinalizado(destino);
+    else if (vivo && destino && estavaFinalizado && !destino->finalizado())
+        _esquecerFinalizado(destino);
 }
 
 PedidoStore *PedidoController::_pedidoDoItem(ItemPedidoStore *item) const {
