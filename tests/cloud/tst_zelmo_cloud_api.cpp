@@ -251,6 +251,9 @@ private slots:
         QTest::newRow("local server") << nuvem << servidorLocal(u"192.168.0.10"_qs, u"5000"_qs)
                                       << u"http://192.168.0.10:5000/api/v1/Tavrik/ponto-7"_qs
                                       << u"http://192.168.0.10:5000"_qs;
+        QTest::newRow("local server, IPv6 literal")
+            << nuvem << servidorLocal(u"fe80::1"_qs, u"5000"_qs)
+            << u"http://[fe80::1]:5000/api/v1/Tavrik/ponto-7"_qs << u"http://[fe80::1]:5000"_qs;
         QTest::newRow("local server, blank port")
             << nuvem << servidorLocal(u"192.168.0.10"_qs, u"  "_qs) << naNuvem << hubNuvem;
         QTest::newRow("local server, blank host")

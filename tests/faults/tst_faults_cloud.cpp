@@ -294,6 +294,25 @@ private slots:
         QCOMPARE(m_board->controller->reconexao()->texto(), QString());
     }
 
+    // A hub that offers no WebSockets can never deliver to this device: the board says so as its
+    // error instead of retrying in silence.
+    void hubWithoutWebSockets() {
+        m_server->setSemWebSockets(true);
+        m_board = std::make_unique<RealBoard>(
+            vinculacao(), [this](std::shared_ptr<IVinculacaoService> vinculacoes) {
+                auto api = std::make_shared<ZelmoCloudApi>(vinculacoes);
+                auto fonte = std::make_shared<PedidoHubZelmo>(vinculacoes, api);
+                m_fonte = fonte.get();
+                return fonte;
+            });
+        m_board->recarregar();
+        QCOMPARE(m_board->controller->error(),
+                 u"Exception: O servidor do ponto de venda não oferece conexão WebSocket: o quadro "
+                 "não consegue receber os pedidos em tempo real. Verifique a configuração do "
+                 "servidor."_qs);
+        QCOMPARE(m_board->statusTexto(), desconectado);
+    }
+
     // The board joins the hub before it reads: an order placed while negotiate is slow is in the
     // read that follows.
     void orderPlacedWhileJoining() {

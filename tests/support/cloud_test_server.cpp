@@ -297,10 +297,11 @@ CloudTestServer::Reply CloudTestServer::handle(const RecordedRequest &request,
     } else if (samePath(path, QLatin1StringView("/api/v1/Tavrik/AlterarStatusItens"))) {
         endpoint = Endpoint::StatusItens;
         method = "POST";
-    } else if (const auto match = pedidosPath.match(path); match.hasMatch()) {
+    } else if (const auto match = pedidosPath.match(request.encodedPath); match.hasMatch()) {
         endpoint = Endpoint::Pedidos;
         method = "GET";
-        idPontoImpressao = match.captured(1);
+        // One path segment, decoded: an id may hold "/", "?" or "#".
+        idPontoImpressao = QUrl::fromPercentEncoding(match.captured(1).toUtf8());
     } else if (samePath(path, QLatin1StringView("/tavrik/negotiate"))) {
         endpoint = Endpoint::Negotiate;
         method = "POST";
@@ -477,7 +478,8 @@ CloudTestServer::Reply CloudTestServer::negotiate(const RecordedRequest &request
         {QStringLiteral("negotiateVersion"), 1},
         {QStringLiteral("availableTransports"),
          QJsonArray{QJsonObject{
-             {QStringLiteral("transport"), QStringLiteral("WebSockets")},
+             {QStringLiteral("transport"),
+              m_semWebSockets ? QStringLiteral("LongPolling") : QStringLiteral("WebSockets")},
              {QStringLiteral("transferFormats"),
               QJsonArray{QStringLiteral("Text"), QStringLiteral("Binary")}},
          }}},

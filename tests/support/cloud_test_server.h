@@ -115,6 +115,8 @@ public:
     // Negotiate answers 200 with {"error": `error`} until cleared with an empty text; the key and
     // company checks still come first.
     void setNegotiateError(const QString &error) { m_negotiateError = error; }
+    // Negotiate offers only long polling, no WebSockets, while set.
+    void setSemWebSockets(bool semWebSockets) { m_semWebSockets = semWebSockets; }
 
     // --- What arrived: every HTTP request, hub negotiations and WebSocket upgrades included, in
     // order of arrival; bodies as sent.
@@ -190,6 +192,7 @@ private:
     QHash<QString, Reply> m_files;
     QMap<Endpoint, Failure> m_failures;
     QMap<Endpoint, std::chrono::milliseconds> m_delays;
+    bool m_semWebSockets = false;
     QString m_negotiateError;
     QList<RecordedRequest> m_requests;
 

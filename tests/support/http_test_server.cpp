@@ -62,6 +62,7 @@ RecordedRequest RecordedRequest::from(const QHttpServerRequest &request) {
         request.query(),
         request.headers(),
         request.body(),
+        request.url().path(QUrl::FullyEncoded),
     };
 }
 

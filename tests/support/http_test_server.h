@@ -18,6 +18,7 @@ struct RecordedRequest {
     QUrlQuery query;
     QList<QPair<QByteArray, QByteArray>> headers; // as sent
     QByteArray body;
+    QString encodedPath; // as sent, "%2F" and the like kept
 
     bool hasHeader(QByteArrayView name) const;
     // The value of a header, whatever the case of its name; empty when absent.

@@ -115,6 +115,36 @@ private slots:
         QCOMPARE(gets[0].header("CPFCNPJ"), cnpj.toUtf8());
     }
 
+    // A station id holding "/", "?" or "#" stays one segment of the path.
+    void stationIdIsOnePathSegment() {
+        const QString estacao = u"a/b?c#d"_qs;
+        m_server->setIdVinculacao(estacao, u"7"_qs);
+        CloudOrderSimulator simulador(m_server.get(), estacao, 7);
+        simulador.carregarDemonstracao();
+        VinculacaoEntity v = vinculacao();
+        v.idPontoImpressao = estacao;
+        QList<PedidoEntity> pedidos;
+        QCOMPARE(falha([&]() -> QCoro::Task<> { pedidos = co_await m_hub->getAll(v); }()),
+                 QString());
+        QCOMPARE(pedidos.size(), m_server->pedidos(estacao).size());
+        QVERIFY(!pedidos.isEmpty());
+    }
+
+    // A blank CPF/CNPJ goes to the hub as REST sends it: an empty header, not none.
+    void blankCompanyIsSentEmptyToTheHub() {
+        m_vinculacoes->armazenada->dadosAplicativo.cpfCnpj = u"  "_qs;
+        criarHub();
+        QList<QList<PedidoEntity>> alterados;
+        QStringList removidos;
+        int reconexoes = 0;
+        falha(monitorar(&alterados, &removidos, &reconexoes)); // the stand-in refuses the company
+        const QList<RecordedRequest> negociacoes = m_server->requestsTo(u"/tavrik/negotiate"_qs);
+        QVERIFY(!negociacoes.isEmpty());
+        QVERIFY(negociacoes.last().hasHeader("CPFCNPJ"));
+        QCOMPARE(negociacoes.last().header("CPFCNPJ"), QByteArray());
+        QCOMPARE(negociacoes.last().header("userId"), QByteArray("group__1"));
+    }
+
     // The hub gets the key, the company and the station's group; new and removed orders reach the
     // board; a message that does not fit is logged with its event and changes nothing.
     void hubMessages() {

@@ -63,6 +63,13 @@ bool FalhaHttp::tempoEsgotado() const {
 
 namespace ConnectivityUtils {
 
+QString hostEmUrl(const QString &host) {
+    const QString limpo = host.trimmed();
+    if (limpo.contains(u':') && !limpo.startsWith(u'['))
+        return u'[' + limpo + u']';
+    return limpo;
+}
+
 QString mensagemFalha(const FalhaHttp &falha) {
     if (falha.status != 0) {
         const QString motivo = falha.motivo.trimmed();

@@ -42,6 +42,9 @@ inline constexpr std::chrono::seconds prazoTeste{18};
 // network activity.
 QCoro::Task<> testarConexaoIp(QString url);
 
+// A host as it goes into a URL: trimmed, an IPv6 literal in brackets.
+QString hostEmUrl(const QString &host);
+
 // The message for a failed reachability test.
 QString mensagemFalha(const FalhaHttp &falha);
 } // namespace ConnectivityUtils

@@ -1,6 +1,7 @@
 #include "zelmo_cloud_api.h"
 
 #include "app/modules/vinculacao/i_vinculacao_service.h"
+#include "utils/connectivity/connectivity_utils.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/app_settings.h"
 #include "utils/core/clock.h"
@@ -25,11 +26,6 @@ struct DeleteLater {
 };
 
 // A header goes out also when its value is empty; a null value would drop it.
-QByteArray valorCabecalho(const QString &texto) {
-    const QByteArray valor = texto.toUtf8();
-    return valor.isNull() ? QByteArrayLiteral("") : valor;
-}
-
 AppException requisicaoCancelada() {
     return AppException(QStringLiteral("Requisição cancelada."));
 }
@@ -163,6 +159,11 @@ ZelmoCloudApi::ZelmoCloudApi(std::shared_ptr<IVinculacaoService> vinculacaoServi
     fireAndForget(lerVinculacao(), QStringLiteral("ZelmoCloudApi"));
 }
 
+QByteArray ZelmoCloudApi::valorCabecalho(const QString &texto) {
+    const QByteArray valor = texto.toUtf8();
+    return valor.isNull() ? QByteArrayLiteral("") : valor;
+}
+
 ZelmoCloudApi::~ZelmoCloudApi() {
     // Requests still waiting for the pairing read end as cancelled.
     m_prontidao->concluir(ProntidaoZelmo::Estado::Encerrada);
@@ -190,8 +191,8 @@ QCoro::Task<> ZelmoCloudApi::lerVinculacao() {
     const DadosAplicativo &dados = vinculacao->dadosAplicativo;
     if (vinculacao->servidorLocal && notIsNullOrWhiteSpace(dados.host) &&
         notIsNullOrWhiteSpace(dados.porta)) {
-        g_raizApiLocal =
-            QStringLiteral("http://") + *dados.host + u':' + *dados.porta + QStringLiteral("/api");
+        g_raizApiLocal = QStringLiteral("http://") + ConnectivityUtils::hostEmUrl(*dados.host) +
+                         u':' + dados.porta->trimmed() + QStringLiteral("/api");
         m_baseUrl = baseUrl();
     }
     m_cabecalhos.append({QByteArrayLiteral("CPFCNPJ"),

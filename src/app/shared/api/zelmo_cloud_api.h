@@ -65,6 +65,8 @@ public:
     // Only for tests, which need a process without a local root again.
     static void esquecerRaizApiLocal();
 
+    // A header's value as sent: an empty text is sent as an empty header, never left out.
+    static QByteArray valorCabecalho(const QString &texto);
     // The user-facing message for a failed request (ZelmoErro::mensagem).
     static QString mensagemDeErro(const FalhaHttp &falha);
 

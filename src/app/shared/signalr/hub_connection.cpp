@@ -255,8 +255,9 @@ QCoro::Task<> HubConnection::connectTransport(quint64 operation) {
             accessToken = token.toUtf8();
     }
     if (!offersWebSockets(answer))
-        throw AppException(QStringLiteral("None of the transports supported by the client are "
-                                          "supported by the server (WebSockets is not offered)."));
+        throw TransportUnavailable(
+            QStringLiteral("None of the transports supported by the client are supported by the "
+                           "server (WebSockets is not offered)."));
     const QString connectionId = answer.value(QStringLiteral("connectionId")).toString();
     // Before version 1 the connection id is also the token.
     const QString token = answer.value(QStringLiteral("negotiateVersion")).toInt() >= 1

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/core/app_exception.h"
 #include "utils/core/clock.h"
 
 #include <QByteArray>
@@ -20,6 +21,12 @@
 #include <type_traits>
 
 class QWebSocket;
+
+// Thrown by start() when negotiate offers no WebSockets transport: no retry can mend it.
+class TransportUnavailable : public AppException {
+public:
+    using AppException::AppException;
+};
 
 // A client of a SignalR hub that only listens: the JSON hub protocol over WebSockets, as the
 // official clients speak it. start() negotiates (following redirects), opens the WebSocket and

@@ -2,6 +2,7 @@
 
 #include "app/framework/injector.h"
 #include "app/framework/router.h"
+#include "app/modules/pedido/hubs/pedido_hub.h"
 #include "app/modules/pedido/recordacao/recordacao_pedidos.h"
 #include "app/modules/pedido/stores/pedido_coleta_dados.h"
 #include "app/shared/sounds/aviso_sonoro/aviso_sonoro_controller.h"
@@ -178,6 +179,18 @@ QCoro::QmlTask PedidoController::alterarStatusItemFromQml(ItemPedidoStore *item,
     return comoResultado(alterarStatusItem(item, status));
 }
 
+namespace {
+bool semConserto(const std::exception_ptr &falha) {
+    try {
+        std::rethrow_exception(falha);
+    } catch (const EscutaImpossivel &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+} // namespace
+
 QCoro::Task<> PedidoController::load() {
     const LifeGuard vivo(this);
     setLoading(true);
@@ -197,8 +210,9 @@ QCoro::Task<> PedidoController::load() {
         const Escuta escuta = co_await _ouvir();
         if (!vivo)
             co_return;
-        // On-premises both go to one server: a read would only wait for it once more.
-        if (escuta.falha && m_vinculacao->isQuastel())
+        // On-premises both go to one server: a read would only wait for it once more. A listen
+        // that no retry can set up is the board's error, not a quiet retry.
+        if (escuta.falha && (m_vinculacao->isQuastel() || semConserto(escuta.falha)))
             std::rethrow_exception(escuta.falha);
         co_await _lerTudo();
         if (!vivo)

@@ -5,6 +5,7 @@
 #include "app/modules/pedido/submodules/item/entity/item_pedido_entity.h"
 #include "app/modules/vinculacao/vinculacao_entity.h"
 #include "app/shared/enums/status_conexao_enum.h"
+#include "utils/core/app_exception.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -19,6 +20,13 @@ class Injector;
 
 // An order source: everything the board needs from a point-of-sale system. Each object has one
 // owner, which ends it with dispose(). Every operation and callback runs on the UI event loop.
+// A listen that no retry can set up (the server cannot deliver changes to this device): the board
+// shows it as its error.
+class EscutaImpossivel : public AppException {
+public:
+    using AppException::AppException;
+};
+
 class PedidoHub {
 public:
     // New or changed orders, never empty; each record replaces the one with the same

@@ -68,10 +68,12 @@ QCoro::Task<> PedidoHubZelmo::construir(std::shared_ptr<IVinculacaoService> vinc
         m_prontidao->concluir(ProntidaoFonteZelmo::Estado::semVinculo);
         co_return;
     }
-    const QByteArray digitos =
-        StringExtension::extractNumbers(vinculacao->dadosAplicativo.cpfCnpj).toUtf8();
+    // As the REST client sends them: a blank value goes as an empty header.
+    const QByteArray digitos = ZelmoCloudApi::valorCabecalho(
+        StringExtension::extractNumbers(vinculacao->dadosAplicativo.cpfCnpj));
     const HubConnection::Headers headers{
-        {QByteArrayLiteral("Chave"), AppSettings::current().cloudKey.toUtf8()},
+        {QByteArrayLiteral("Chave"),
+         ZelmoCloudApi::valorCabecalho(AppSettings::current().cloudKey)},
         {QByteArrayLiteral("CPFCNPJ"), digitos},
         {QByteArrayLiteral("userId"),
          "group_" + digitos + '_' + vinculacao->idPontoImpressao.toUtf8()},
@@ -113,7 +115,9 @@ QCoro::Task<QList<PedidoEntity>> PedidoHubZelmo::getAll(VinculacaoEntity vincula
     co_await aguardarPronto();
     QVariantMap query;
     query.insert(QStringLiteral("idVinculacao"), vinculacao.dadosAplicativo.idVinculacaoAplicativo);
-    const QString path = QStringLiteral("/Tavrik/") + vinculacao.idPontoImpressao;
+    // The station's id is one path segment, whatever it holds.
+    const QString path = QStringLiteral("/Tavrik/") +
+                         QString::fromLatin1(QUrl::toPercentEncoding(vinculacao.idPontoImpressao));
     const QList<QJsonObject> resposta = co_await m_api->getAll(std::move(query), path);
     if (!alive)
         throw AppException(QStringLiteral("Fonte de pedidos encerrada."));
@@ -182,6 +186,15 @@ QCoro::Task<> PedidoHubZelmo::monitorarPedidos(OnPedidosAlterados onPedidosAlter
             co_return;
         reportarStatusConexao(conectada() ? StatusConexaoEnum::conectado
                                           : StatusConexaoEnum::desconectado);
+    } catch (const TransportUnavailable &) {
+        if (alive)
+            reportarStatusConexao(StatusConexaoEnum::desconectado);
+        const QString mensagem = QStringLiteral(
+            "O servidor do ponto de venda não oferece conexão WebSocket: o quadro não consegue "
+            "receber os pedidos em tempo real. Verifique a configuração do servidor.");
+        saveLog(mensagem + QStringLiteral("\n") + errorText(std::current_exception()),
+                stackOf(std::current_exception()), QStringLiteral("start"));
+        throw EscutaImpossivel(mensagem);
     } catch (...) {
         if (alive)
             reportarStatusConexao(conectada() ? StatusConexaoEnum::conectado
@@ -237,9 +250,10 @@ QCoro::Task<> PedidoHubZelmo::alterarStatusItens(std::optional<QDateTime>,
 }
 
 QCoro::Task<bool> PedidoHubZelmo::testarConexao(VinculacaoEntity vinculacao) {
-    const QString endereco = QStringLiteral("http://") +
-                             vinculacao.dadosAplicativo.host.value_or(QString()) + u':' +
-                             vinculacao.dadosAplicativo.porta.value_or(QString());
+    const QString endereco =
+        QStringLiteral("http://") +
+        ConnectivityUtils::hostEmUrl(vinculacao.dadosAplicativo.host.value_or(QString())) + u':' +
+        vinculacao.dadosAplicativo.porta.value_or(QString());
     try {
         co_await ConnectivityUtils::testarConexaoIp(endereco);
     } catch (...) {
