@@ -15,6 +15,7 @@
 #include "cloud_order_simulator.h"
 #include "cloud_test_server.h"
 #include "simulated_store_pairing.h"
+#include "support/diretorio_fonte.h"
 #include "support/quadro_medido.h"
 #include "support/quastel_bench_server.h"
 #include "utils/core/app_settings.h"
@@ -612,7 +613,8 @@ int resistenciaQuastel(int argc, char **argv, int segundos) {
     const Agitacao agitacao{
         .iniciar =
             [&] {
-                simulador.start(QStringLiteral(TAVRIK_SOURCE_DIR "/scripts/quastel_simulator"),
+                simulador.start(QString::fromUtf8(diretorioFonte) +
+                                    QLatin1String("/scripts/quastel_simulator"),
                                 {servidor.pasta(), QStringLiteral("0.3")});
             },
         .parar =

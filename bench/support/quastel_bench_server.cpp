@@ -1,5 +1,7 @@
 #include "quastel_bench_server.h"
 
+#include "diretorio_fonte.h"
+
 #include "app/modules/pedido/hubs/pedido_hub_quastel.h"
 #include "app/shared/database/remote/quastel/quastel_sql.h"
 #include "utils/core/app_settings.h"
@@ -17,7 +19,7 @@
 
 namespace BenchQuastel {
 namespace {
-const QString script = QStringLiteral(TAVRIK_SOURCE_DIR "/scripts/quastel_db");
+const QString script = QString::fromUtf8(diretorioFonte) + QLatin1String("/scripts/quastel_db");
 
 QString conninfo(const QString &porta) {
     return QStringLiteral("host=127.0.0.1 hostaddr=127.0.0.1 port=%1 dbname=Velkor user=postgres "

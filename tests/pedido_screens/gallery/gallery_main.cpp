@@ -9,6 +9,9 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+// Where the gallery's QML lies in the checkout.
+extern const char diretorioGaleria[];
+
 Q_IMPORT_QML_PLUGIN(TavrikPlugin)
 Q_IMPORT_QML_PLUGIN(Tavrik_UtilsPlugin)
 Q_IMPORT_QML_PLUGIN(PedidoScreensTestPlugin)
@@ -17,5 +20,5 @@ int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
     AppController appController;
     Router router(std::make_shared<RotasTeste::RaizModule>());
-    return runGallery(app, QStringLiteral(GALLERY_DIR "/Gallery.qml"));
+    return runGallery(app, QString::fromUtf8(diretorioGaleria) + QLatin1String("/Gallery.qml"));
 }
