@@ -7,6 +7,7 @@
 #include "utils/core/property_update_group.h"
 
 #include <QAbstractItemModelTester>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
@@ -219,6 +220,96 @@ private slots:
         QCOMPARE(store->dataHoraUltimoItemFinalizado(), std::optional(hoje(10, 40)));
         store->setStatus(StatusPedidoEnum::finalizado);
         QCOMPARE(store->duracaoPreparo(), std::optional<std::chrono::milliseconds>(35min));
+    }
+
+    // A later version of the order lands in the same store: an item the source sent again keeps
+    // its store (matched by id, a repeated id in turn), new ones come in, gone ones go.
+    void updateKeepsTheItemsStores_data() {
+        QTest::addColumn<QList<ItemPedidoEntity>>("depois");
+        QTest::addColumn<QStringList>("itens");
+        QTest::addColumn<QList<int>>("mantidos"); // position before of each item after, or -1
+        const ItemPedidoEntity a = item("X-Bacon", "a"), b = item("Suco", "b");
+        const ItemPedidoEntity a2 = item("X-Salada", "a");
+        ItemPedidoEntity pronto = a;
+        pronto.status = StatusPedidoEnum::finalizado;
+        QTest::newRow("item changed")
+            << QList{pronto, b, a2} << QStringList{"a", "b", "a"} << QList{0, 1, 2};
+        QTest::newRow("item added") << QList{a, b, a2, item("Água", "c")}
+                                    << QStringList{"a", "b", "a", "c"} << QList{0, 1, 2, -1};
+        QTest::newRow("item gone") << QList{b, a2} << QStringList{"b", "a"} << QList{1, 0};
+        QTest::newRow("reordered")
+            << QList{a2, b, a} << QStringList{"a", "b", "a"} << QList{0, 1, 2};
+        // A composed item is another kind of line: it gets a store of its own.
+        QTest::newRow("now composed") << QList{misto("X-Bacon", "a", {"Calabresa"}), b, a2}
+                                      << QStringList{"a", "b", "a"} << QList{-1, 1, 0};
+    }
+    void updateKeepsTheItemsStores() {
+        QFETCH(QList<ItemPedidoEntity>, depois);
+        QFETCH(QStringList, itens);
+        QFETCH(QList<int>, mantidos);
+        const auto store =
+            criar(pedido({item("X-Bacon", "a"), item("Suco", "b"), item("X-Salada", "a")}));
+        const QList<ItemPedidoStore *> antes = store->itens();
+        QList<QPointer<ItemPedidoStore>> vivos(antes.cbegin(), antes.cend());
+        QSignalSpy lista(store.get(), &PedidoStore::itensChanged);
+
+        PedidoEntity registro = store->registro();
+        registro.itens = depois;
+        QVERIFY(store->atualizar(registro));
+        QCOMPARE(externalIds(store->itens()), itens);
+        QCOMPARE(store->registro(), registro);
+        bool mesmaLista = true;
+        for (qsizetype i = 0; i < mantidos.size(); ++i) {
+            const int antiga = mantidos[i];
+            if (antiga >= 0)
+                QCOMPARE(store->itens()[i], antes[antiga]);
+            else
+                QVERIFY(!antes.contains(store->itens()[i]));
+            QCOMPARE(store->itens()[i]->toEntity(), depois[i]);
+            mesmaLista = mesmaLista && antiga == i;
+        }
+        mesmaLista = mesmaLista && antes.size() == store->itens().size();
+        QCOMPARE(lista.size(), mesmaLista ? 0 : 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (qsizetype i = 0; i < antes.size(); ++i)
+            QCOMPARE(vivos[i].isNull(), !store->itens().contains(antes[i]));
+        QCOMPARE(store->atualizar(registro), false);
+    }
+
+    // What the card shows from the items follows an update like any other change.
+    void updateReachesWhatIsDerived() {
+        ItemPedidoEntity a = item("X-Bacon", "a", StatusPedidoEnum::finalizado);
+        a.dataHoraPedido = hoje(10, 0);
+        a.dataHoraFinalizadoPreparo = hoje(10, 5);
+        const auto store = criar(pedido({a, item("X-Bacon", "b", StatusPedidoEnum::finalizado)}));
+        QCOMPARE(store->formattedTime(), "00:05");
+        QCOMPARE(linhas(*store), (QStringList{"2x X-Bacon [finalizado]"}));
+        ItemPedidoStore *linha = store->itensAguardando().first();
+        QSignalSpy status(store.get(), &PedidoStore::statusChanged);
+
+        // The finished order's stopped clock takes the new finish time; the merged line stays.
+        PedidoEntity registro = store->registro();
+        registro.itens[0].dataHoraFinalizadoPreparo = hoje(10, 9);
+        registro.itens << item("X-Bacon", "c", StatusPedidoEnum::finalizado);
+        store->atualizar(registro);
+        QCOMPARE(store->formattedTime(), "00:09");
+        QCOMPARE(linhas(*store), (QStringList{"3x X-Bacon [finalizado]"}));
+        QCOMPARE(store->itensAguardando().first(), linha);
+        QCOMPARE(status.size(), 0);
+
+        // A new item waiting reopens the order, and its clock runs again.
+        registro.itens << item("Suco", "d");
+        store->atualizar(registro);
+        QCOMPARE(store->status(), StatusPedidoEnum::emAndamento);
+        QVERIFY(store->timerAtivo());
+        QCOMPARE(linhas(*store), (QStringList{"3x X-Bacon [finalizado]", "1x Suco [aguardando]"}));
+
+        // Every item deleted at the point of sale: the order is cancelled.
+        for (ItemPedidoEntity &item : registro.itens)
+            item.deletado = true;
+        store->atualizar(registro);
+        QVERIFY(store->cancelado());
+        QVERIFY(!store->podeAvancar());
     }
 
     void noFinishTimesNoDuration() {

@@ -146,45 +146,47 @@ private slots:
         QCOMPARE(chaves(board.controller->pedidos()), esperado);
         QCOMPARE(sons.size(), som ? 1 : 0);
         for (int i = 0; i < quadro.size(); ++i) {
-            const bool recebido = aviso.contains(quadro[i]);
-            const bool fica = esperado.contains(quadro[i]);
-            if (fica && !recebido) {
-                // Untouched orders keep their store, and their card.
+            if (esperado.contains(quadro[i])) {
+                // Orders that stay keep their store, and their card, changed or not.
                 QCOMPARE(board.pedido(int(esperado.indexOf(quadro[i]))), antes[i].data());
             } else {
-                // Removed or replaced: stopped now, deleted once the loop runs.
+                // Removed: stopped now, deleted once the loop runs.
                 QVERIFY(!antes[i]->timerAtivo());
                 QVERIFY(!board.controller->pedidos()->objects().contains(antes[i].data()));
             }
         }
         apagarAdiados();
         for (int i = 0; i < quadro.size(); ++i)
-            QCOMPARE(antes[i].isNull(), !esperado.contains(quadro[i]) || aviso.contains(quadro[i]));
+            QCOMPARE(antes[i].isNull(), !esperado.contains(quadro[i]));
     }
 
-    void replacementKeepsTheRow() {
+    // A changed order is updated in its store: the list does not move at all, the card follows
+    // the store's own signals.
+    void changeUpdatesTheOrderInPlace() {
         Fixture board;
         board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs, u"8:B"_qs}));
         QTRY_VERIFY(board.hub->onPedidosAlterados);
+        const QPointer<PedidoStore> pedido = board.pedido(0);
         QSignalSpy inseridas(board.controller->pedidos(), &QAbstractItemModel::rowsInserted);
         QSignalSpy removidas(board.controller->pedidos(), &QAbstractItemModel::rowsRemoved);
         QSignalSpy alteradas(board.controller->pedidos(), &QAbstractItemModel::dataChanged);
+        QSignalSpy status(pedido.data(), &PedidoStore::statusChanged);
 
         board.hub->onPedidosAlterados({registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento)});
 
-        QCOMPARE(inseridas.size(), 0);
-        QCOMPARE(removidas.size(), 0);
-        QCOMPARE(alteradas.size(), 1);
-        QCOMPARE(alteradas.first().first().value<QModelIndex>().row(), 0);
+        QCOMPARE(inseridas.size() + removidas.size() + alteradas.size(), 0);
+        QCOMPARE(board.pedido(0), pedido.data());
         QCOMPARE(board.pedido(0)->status(), StatusPedidoEnum::emAndamento);
-        // The replaced card pulses; the untouched one does not.
+        QCOMPARE(status.size(), 1);
+        QCOMPARE(board.controller->quantidadeEmAndamento(), 1);
+        // The changed card pulses; the untouched one does not.
         QVERIFY(board.pedido(0)->fazerAnimacao());
         QVERIFY(!board.pedido(1)->fazerAnimacao());
     }
 
-    // A reload matches the fetched orders to the rows by order: an unchanged card keeps its
-    // store, a changed one gets the new store in its row, gone ones leave, new ones come in, and
-    // the model is never reset.
+    // A reload matches the fetched orders to the rows by order: every card keeps its store, a
+    // changed one takes the fetched values, gone ones leave, new ones come in, and the model is
+    // never reset.
     void reloadUpdatesTheBoardRowByRow() {
         Fixture board;
         board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs, u"8:B"_qs, u"9:C"_qs}));
@@ -208,13 +210,12 @@ private slots:
         QCOMPARE(resetsFiltrados.size(), 0);
         QCOMPARE(board.pedido(0), igual.data());
         QVERIFY(igual->timerAtivo());
-        QVERIFY(board.pedido(1) != mudou.data());
+        QCOMPARE(board.pedido(1), mudou.data());
         QCOMPARE(board.pedido(1)->status(), StatusPedidoEnum::emAndamento);
-        QCOMPARE(mudou->substituto(), board.pedido(1));
         QVERIFY(saiu->removido());
         apagarAdiados();
-        QVERIFY(mudou.isNull() && saiu.isNull());
-        QVERIFY(igual);
+        QVERIFY(saiu.isNull());
+        QVERIFY(igual && mudou);
 
         // The fetched order wins when it differs from the board's.
         board.hub->pedidos = {registro(u"10"_qs, u"D"_qs), registro(u"7"_qs, u"A"_qs),
@@ -256,8 +257,8 @@ private slots:
         QVERIFY(pedido->itens()[2]->status() != StatusPedidoEnum::finalizado);
     }
 
-    // What a screen or snack bar shows stays readable after the board dropped it, and follows the
-    // order to its newer store.
+    // What a screen or snack bar shows follows the order's changes and stays readable after the
+    // board dropped it.
     void shownOrderOutlivesTheBoard() {
         Fixture board;
         board.montar(AplicativoEnum::zelmo,
@@ -270,9 +271,9 @@ private slots:
         board.hub->onPedidosAlterados(
             {registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::finalizado, 3)});
         QPointer<PedidoStore> segundo = board.pedido(0);
+        QCOMPARE(segundo, primeiro);
         QCOMPARE(tela->atual(), segundo.data());
-        apagarAdiados();
-        QVERIFY(primeiro.isNull());
+        QCOMPARE(segundo->itens().size(), 3);
 
         QSignalSpy removido(tela.get(), &PedidoEmTela::removidoChanged);
         board.hub->onPedidoRemovido(u"7"_qs);
@@ -602,36 +603,45 @@ private slots:
         QVERIFY(board.eventos.isEmpty());
     }
 
-    // A write whose order the source replaced while it was on its way: both the pressed copy (a
-    // screen may still show it) and the board's newer one take the written status.
-    void writeCompletesOnAStoreReplacedMeanwhile() {
+    // A write whose order the source changed while it was on its way lands on the order as the
+    // board holds it then: updated in place (the press stays visible meanwhile), or, when the
+    // order left and came back, on the new store as well as on the pressed one a screen may show.
+    void writeCompletesOnTheOrderAsItIsNow_data() {
+        QTest::addColumn<bool>("voltou");
+        QTest::newRow("changed meanwhile") << false;
+        QTest::newRow("removed and back meanwhile") << true;
+    }
+    void writeCompletesOnTheOrderAsItIsNow() {
+        QFETCH(bool, voltou);
         Fixture board;
         board.montar(AplicativoEnum::zelmo,
                      {registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento)});
         QTRY_VERIFY(board.hub->onPedidosAlterados);
-        QPointer<PedidoStore> antigo = board.pedido(0);
+        QPointer<PedidoStore> pressionado = board.pedido(0);
         board.hub->segurar = true;
 
         QCoro::Task<> escrita =
-            board.controller->alterarStatusProducao(antigo, StatusPedidoEnum::finalizado);
+            board.controller->alterarStatusProducao(pressionado, StatusPedidoEnum::finalizado);
+        if (voltou)
+            board.hub->onPedidoRemovido(u"7"_qs);
         board.hub->onPedidosAlterados(
             {registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento, 2)});
-        QVERIFY(board.pedido(0) != antigo);
+        QCOMPARE(board.pedido(0) == pressionado, !voltou);
+        QVERIFY(pressionado->alterandoStatus());
         apagarAdiados();
-        QVERIFY(antigo); // still being written
+        QVERIFY(pressionado); // still being written
 
         board.hub->liberar();
         await(std::move(escrita));
-        QCOMPARE(antigo->status(), StatusPedidoEnum::finalizado);
-        QVERIFY(!antigo->alterandoStatus());
+        QCOMPARE(pressionado->status(), StatusPedidoEnum::finalizado);
+        QVERIFY(!pressionado->alterandoStatus());
         QCOMPARE(textos(board.eventos), QStringList{u"Finalizou pedido"_qs});
-        // The written status lands on the order as the board holds it now.
         QCOMPARE(board.pedido(0)->status(), StatusPedidoEnum::finalizado);
         QCOMPARE(board.pedido(0)->itens().size(), 2);
         for (const ItemPedidoStore *item : board.pedido(0)->itens())
             QCOMPARE(item->status(), StatusPedidoEnum::finalizado);
         apagarAdiados();
-        QVERIFY(antigo.isNull());
+        QCOMPARE(pressionado.isNull(), voltou);
     }
 
     void itemLineChanges_data() {

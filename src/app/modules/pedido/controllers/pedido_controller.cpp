@@ -148,11 +148,7 @@ void PedidoController::setRecordacao(std::shared_ptr<RecordacaoPedidos> recordac
 
 PedidoStore *PedidoController::pedidoPorChave(const QString &externalId,
                                               const QString &codigoPedido) const {
-    for (PedidoStore *pedido : m_pedidos->as<PedidoStore>()) {
-        if (pedido->externalId() == externalId && pedido->codigoPedidoItem() == codigoPedido)
-            return pedido;
-    }
-    return nullptr;
+    return m_porChave.value(chave(externalId, codigoPedido));
 }
 
 void PedidoController::setLoading(bool loading) {
@@ -287,10 +283,9 @@ void PedidoController::_soltarRetidos() {
     }
 }
 
-// The fetched list becomes the board row by row, matched by order: a card whose order did not
-// change keeps its store (its scroll position, its open dialog), a changed one gets the new store
-// in its row, new orders are inserted and orders no longer open leave. The rows end in the
-// fetched order.
+// The fetched list becomes the board row by row, matched by order: every card keeps its store (its
+// scroll position, its open dialog), a changed one takes the fetched values in place, new orders
+// are inserted and orders no longer open leave. The rows end in the fetched order.
 QCoro::Task<> PedidoController::_buscarPedidos(quint64 leitura) {
     const LifeGuard vivo(this);
     const std::shared_ptr<IPedidoService> pedidoService = m_pedidoService;
@@ -312,7 +307,8 @@ QCoro::Task<> PedidoController::_buscarPedidos(quint64 leitura) {
         const PedidoEntity &registro = registros[row];
         const QString procurada = chave(registro.externalId, registro.codigoPedido);
         int atual = -1;
-        for (int r = row; r < m_pedidos->count(); ++r) {
+        for (int r = m_porChave.contains(procurada) ? row : m_pedidos->count();
+             r < m_pedidos->count(); ++r) {
             const auto *pedido = static_cast<const PedidoStore *>(m_pedidos->get(r));
             if (chave(pedido->externalId(), pedido->codigoPedidoItem()) == procurada) {
                 atual = r;
@@ -327,8 +323,7 @@ QCoro::Task<> PedidoController::_buscarPedidos(quint64 leitura) {
         // reset of every card.
         if (atual != row)
             m_pedidos->insert(row, m_pedidos->removeAt(atual));
-        if (static_cast<const PedidoStore *>(m_pedidos->get(row))->registro() != registro)
-            _substituir(row, _novoPedido(registro));
+        static_cast<PedidoStore *>(m_pedidos->get(row))->atualizar(registro);
     }
     // Rows of an order the board held more often than the fetch sent it are left at the end.
     while (m_pedidos->count() > registros.size())
@@ -419,20 +414,15 @@ void PedidoController::_onPedidosAlterados(const QList<PedidoEntity> &registros)
 }
 
 void PedidoController::_atualizarPedido(const PedidoEntity &registro) {
-    const QList<QObject *> &pedidos = m_pedidos->objects();
-    const auto mesmo = std::find_if(pedidos.cbegin(), pedidos.cend(), [&](const QObject *objeto) {
-        const auto *pedido = static_cast<const PedidoStore *>(objeto);
-        return pedido->codigoPedidoItem() == registro.codigoPedido &&
-               pedido->externalId() == registro.externalId;
-    });
-    if (mesmo == pedidos.cend()) {
+    PedidoStore *pedido = pedidoPorChave(registro.externalId, registro.codigoPedido);
+    if (!pedido) {
         m_pedidos->append(_novoPedido(registro));
         return;
     }
-    PedidoStore *novo = _novoPedido(registro);
-    // A card whose order the source changed pulses once to draw the cook's eye.
-    novo->toggleAnimacao();
-    _substituir(int(mesmo - pedidos.cbegin()), novo);
+    pedido->atualizar(registro);
+    // A card whose order the source reported again pulses once to draw the cook's eye.
+    if (!pedido->fazerAnimacao())
+        pedido->toggleAnimacao();
 }
 
 QCoro::Task<> PedidoController::_onReconectado() {
@@ -577,6 +567,10 @@ QCoro::Task<> PedidoController::alterarStatusProducao(PedidoStore *pedidoAlterad
 }
 
 PedidoStore *PedidoController::_pedidoDoItem(ItemPedidoStore *item) const {
+    // Items and the card's lines belong to their order's store; a copy made elsewhere does not.
+    if (auto *dono = qobject_cast<PedidoStore *>(item->parent());
+        dono && pedidoPorChave(dono->externalId(), dono->codigoPedidoItem()) == dono)
+        return dono;
     const std::optional<QObject *> pedido =
         IterableExtension::findOrNull(m_pedidos->objects(), [item](const QObject *objeto) {
             const QList<ItemPedidoStore *> &itens =
@@ -677,14 +671,12 @@ void PedidoController::dispose() {
 
 PedidoStore *PedidoController::_novoPedido(const PedidoEntity &registro) {
     PedidoStore *pedido = PedidoStoreFactory::fromEntity(registro, this);
+    // A key the fetch sent twice keeps the first store in the index.
+    const QString chavePedido = chave(registro.externalId, registro.codigoPedido);
+    if (!m_porChave.contains(chavePedido))
+        m_porChave.insert(chavePedido, pedido);
     connect(pedido, &PedidoStore::statusChanged, this, &PedidoController::_contarPedidos);
     return pedido;
-}
-
-void PedidoController::_substituir(int row, PedidoStore *novo) {
-    auto *anterior = static_cast<PedidoStore *>(m_pedidos->replace(row, novo));
-    anterior->setSubstituto(novo);
-    _descartar(anterior);
 }
 
 void PedidoController::_remover(int row) {
@@ -694,6 +686,16 @@ void PedidoController::_remover(int row) {
 }
 
 void PedidoController::_descartar(PedidoStore *pedido) {
+    const QString chavePedido = chave(pedido->externalId(), pedido->codigoPedidoItem());
+    if (m_porChave.value(chavePedido) == pedido) {
+        m_porChave.remove(chavePedido);
+        for (PedidoStore *outro : m_pedidos->as<PedidoStore>()) {
+            if (chave(outro->externalId(), outro->codigoPedidoItem()) == chavePedido) {
+                m_porChave.insert(chavePedido, outro);
+                break;
+            }
+        }
+    }
     disconnect(pedido, nullptr, this, nullptr);
     pedido->descartar();
 }

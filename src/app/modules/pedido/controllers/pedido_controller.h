@@ -172,11 +172,10 @@ private:
     void _enviarAlteracaoPedidoAnalytics(PedidoStore *pedido);
     PedidoStore *_pedidoDoItem(ItemPedidoStore *item) const;
 
-    // A store in `pedidos` is the board's; one that leaves is dropped: replaced by the newer
-    // store of its order, or gone from the point of sale. Either way it lives on while a screen
-    // or a status change still holds it.
+    // A store in `pedidos` is the board's, updated in place while its order is open; one whose
+    // order leaves the point of sale is dropped, and lives on while a screen or a status change
+    // still holds it.
     PedidoStore *_novoPedido(const PedidoEntity &registro);
-    void _substituir(int row, PedidoStore *novo);
     void _remover(int row);
     void _descartar(PedidoStore *pedido);
     void _contarPedidos();
@@ -191,6 +190,8 @@ private:
 
     VinculacaoStore *m_vinculacao;
     ObjectListModel *m_pedidos;
+    // The board's orders by key (external id and batch code): the one place they are looked up.
+    QHash<QString, PedidoStore *> m_porChave;
     PedidosFiltradosModel *m_pedidosFiltrados;
     VisaoDoDiaModel *m_visaoDoDia;
     bool m_disposed = false;

@@ -180,11 +180,22 @@ void VisaoDoDiaModel::acompanhar(PedidoStore *pedido) {
     Acompanhamento acompanhamento{.pedido = pedido, .conexoes = {}};
     acompanhamento.conexoes.append(
         connect(pedido, &PedidoStore::statusChanged, this, &VisaoDoDiaModel::agendar));
+    // Items joined or left the order: it is followed anew on the next sum.
+    acompanhamento.conexoes.append(
+        connect(pedido, &PedidoStore::itensChanged, this, [this, pedido] {
+            if (const auto it = m_acompanhados.find(pedido); it != m_acompanhados.end()) {
+                for (const QMetaObject::Connection &conexao : std::as_const(it->conexoes))
+                    disconnect(conexao);
+                m_acompanhados.erase(it);
+            }
+            agendar();
+        }));
     for (ItemPedidoStore *item : pedido->itens()) {
-        acompanhamento.conexoes.append(
-            connect(item, &ItemPedidoStore::statusChanged, this, &VisaoDoDiaModel::agendar));
-        acompanhamento.conexoes.append(
-            connect(item, &ItemPedidoStore::quantidadeChanged, this, &VisaoDoDiaModel::agendar));
+        for (const auto sinal :
+             {&ItemPedidoStore::statusChanged, &ItemPedidoStore::quantidadeChanged,
+              &ItemPedidoStore::descricaoChanged, &ItemPedidoStore::deletadoChanged,
+              &ItemPedidoStore::numeroCasasDecimaisChanged})
+            acompanhamento.conexoes.append(connect(item, sinal, this, &VisaoDoDiaModel::agendar));
     }
     m_acompanhados.insert(pedido, std::move(acompanhamento));
 }

@@ -16,16 +16,12 @@ void PedidoEmTela::setPedido(PedidoStore *pedido) {
 }
 
 void PedidoEmTela::seguir(PedidoStore *pedido) {
-    while (pedido && pedido->substituto())
-        pedido = pedido->substituto();
     if (m_atual == pedido)
         return;
     const bool removidoAntes = removido();
     // The new one is held before the old one is let go: the old may be deleted on release.
     if (pedido) {
         pedido->reter();
-        connect(pedido, &PedidoStore::substitutoChanged, this,
-                [this, pedido] { seguir(pedido->substituto()); });
         connect(pedido, &PedidoStore::removidoChanged, this, &PedidoEmTela::removidoChanged);
         connect(pedido, &QObject::destroyed, this, [this] {
             emit atualChanged();

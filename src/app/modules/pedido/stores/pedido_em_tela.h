@@ -7,9 +7,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // The order a screen or snack bar shows. It holds the store, so the board dropping it never
-// leaves the view with a released order, and follows it to the newer store of the same order
-// when the source replaced it. `atual` is what to show; `removido` tells that the order has left
-// the point-of-sale system meanwhile.
+// leaves the view with a released order. `atual` is what to show; `removido` tells that the
+// order has left the point-of-sale system meanwhile.
 class PedidoEmTela : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -8,6 +8,8 @@
 #include "utils/core/property_update_group.h"
 #include "utils/extensions/date_time_extension.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <atomic>
 
@@ -40,6 +42,7 @@ PedidoStore::PedidoStore(const PedidoEntity &pedido, QObject *parent)
     m_proximoStatus.setBinding([this] { return m_status.value().proximo(); });
     m_statusAnterior.setBinding([this] { return m_status.value().anterior(); });
     m_cancelado.setBinding([this] {
+        (void)m_versaoItens.value();
         return std::all_of(m_itens.cbegin(), m_itens.cend(),
                            [](const ItemPedidoStore *item) { return item->deletado(); });
     });
@@ -52,6 +55,7 @@ PedidoStore::PedidoStore(const PedidoEntity &pedido, QObject *parent)
 
     m_dataHoraPrimeiroItem.setBinding([this] { return _calcularDataHoraPrimeiroItem(); });
     m_dataHoraUltimoItemFinalizado.setBinding([this] {
+        (void)m_versaoItens.value();
         std::optional<QDateTime> ultimo;
         for (const ItemPedidoStore *item : std::as_const(m_itens)) {
             const std::optional<QDateTime> dataHora = item->dataHoraFinalizadoPreparo();
@@ -108,7 +112,7 @@ PedidoStore::PedidoStore(const PedidoEntity &pedido, QObject *parent)
 
     _startTimer();
     connect(this, &PedidoStore::statusChanged, this, &PedidoStore::_reagirStatus);
-    reserveBindings(this, {&m_minutosEspera, &m_linhas});
+    reserveBindings(this, {&m_minutosEspera, &m_linhas, &m_versaoItens});
 }
 
 PedidoStore::~PedidoStore() {
@@ -199,11 +203,66 @@ void PedidoStore::descartar() {
         deleteLater();
 }
 
-void PedidoStore::setSubstituto(PedidoStore *substituto) {
-    if (m_substituto == substituto)
-        return;
-    m_substituto = substituto;
-    emit substitutoChanged();
+bool PedidoStore::atualizar(const PedidoEntity &registro) {
+    if (registro == m_registro)
+        return false;
+
+    // Items matched by id in the record's order; an id the order holds twice matches in turn. Each
+    // kept item takes its values in its own group, and new stores are built, before the order's
+    // group: Qt 6.4 fails at the end of a group in which a new object set up its bindings.
+    QHash<QString, QList<ItemPedidoStore *>> porId;
+    for (ItemPedidoStore *item : std::as_const(m_itens))
+        porId[item->externalId()].append(item);
+    QList<ItemPedidoStore *> itens;
+    itens.reserve(registro.itens.size());
+    for (const ItemPedidoEntity &item : registro.itens) {
+        ItemPedidoStore *mesmo = nullptr;
+        const auto candidatos = porId.find(item.externalId);
+        if (candidatos != porId.end()) {
+            const auto achado = std::find_if(
+                candidatos->begin(), candidatos->end(),
+                [&](const ItemPedidoStore *candidato) { return candidato->mesmoItem(item); });
+            if (achado != candidatos->end()) {
+                mesmo = *achado;
+                candidatos->erase(achado);
+            }
+        }
+        if (mesmo)
+            mesmo->atualizar(item);
+        else
+            mesmo = ItemPedidoStoreFactory::fromEntity(item, this);
+        itens.append(mesmo);
+    }
+    const bool outrosItens = itens != m_itens;
+
+    {
+        const PropertyUpdateGroup grupo;
+        m_registro = registro;
+        m_identificador = registro.identificador;
+        m_numeroAtendimento = registro.numeroAtendimento;
+        m_externalId = registro.externalId;
+        m_atendente = registro.atendente;
+        m_observacao = registro.observacao;
+        m_codigoPedidoItem = registro.codigoPedido;
+        m_status = registro.status();
+        m_tipoPedido = registro.tipoPedido;
+        if (outrosItens) {
+            m_itens = std::move(itens);
+            m_versaoItens = m_versaoItens.value() + 1;
+        }
+    }
+    if (outrosItens) {
+        // Whatever still shows a gone item (a delegate being torn down) reads it until it goes.
+        for (const QList<ItemPedidoStore *> &restantes : std::as_const(porId)) {
+            for (ItemPedidoStore *item : restantes)
+                item->deleteLater();
+        }
+        emit itensChanged();
+    }
+    // The clock text follows new times at once, also on a finished order whose clock is stopped.
+    if (!m_disposed)
+        _escreverTempo(_calcularDuracaoPreparo(), _calcularDataHoraPrimeiroItem());
+    return true;
 }
 
 void PedidoStore::marcarRemovido() {
@@ -234,6 +293,7 @@ bool PedidoStore::_equalsToGroupByPedido(const ItemPedidoEntity &a, const ItemPe
 }
 
 QList<PedidoStore::Linha> PedidoStore::_agruparItensIguais() const {
+    (void)m_versaoItens.value();
     QList<Linha> linhas;
     linhas.reserve(m_itens.size());
     for (qsizetype i = 0; i < m_itens.size(); ++i) {
@@ -298,6 +358,7 @@ void PedidoStore::_sincronizarItensAguardando() {
 }
 
 QDateTime PedidoStore::_calcularDataHoraPrimeiroItem() const {
+    (void)m_versaoItens.value();
     QDateTime primeiro;
     for (qsizetype i = 0; i < m_itens.size(); ++i) {
         const QDateTime dataHora = m_itens[i]->dataHoraPedido();
@@ -307,6 +368,7 @@ QDateTime PedidoStore::_calcularDataHoraPrimeiroItem() const {
 }
 
 std::optional<std::chrono::milliseconds> PedidoStore::_calcularDuracaoPreparo() const {
+    (void)m_versaoItens.value();
     std::optional<std::chrono::milliseconds> maior;
     if (m_status.value() != StatusPedidoEnum::finalizado)
         return maior;

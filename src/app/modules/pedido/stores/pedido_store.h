@@ -23,6 +23,8 @@
 // shows: status tests, next and previous status, title and icon, the items with equal ones merged
 // (`itensAguardando`), and a clock text that runs every second while the order is open and shows
 // the preparation time once it is finished. The owner calls dispose() when it drops the store.
+// A store stands for one order for as long as the board shows it: the source's later versions of
+// the order are taken in place (atualizar), so its card and whatever screen shows it stay current.
 // In QML an absent value is `undefined`.
 class PedidoStore : public QObject {
     Q_OBJECT
@@ -35,7 +37,7 @@ class PedidoStore : public QObject {
         QString externalId READ externalId NOTIFY externalIdChanged BINDABLE bindableExternalId)
     Q_PROPERTY(QVariant atendente READ qmlAtendente NOTIFY atendenteChanged)
     Q_PROPERTY(QVariant observacao READ qmlObservacao NOTIFY observacaoChanged)
-    Q_PROPERTY(QQmlListProperty<ItemPedidoStore> itens READ qmlItens CONSTANT)
+    Q_PROPERTY(QQmlListProperty<ItemPedidoStore> itens READ qmlItens NOTIFY itensChanged)
     Q_PROPERTY(QString codigoPedidoItem READ codigoPedidoItem NOTIFY codigoPedidoItemChanged
                    BINDABLE bindableCodigoPedidoItem)
     Q_PROPERTY(StatusPedidoEnum status READ status WRITE setStatus NOTIFY statusChanged BINDABLE
@@ -94,8 +96,6 @@ class PedidoStore : public QObject {
                    bindableRotuloAvancar)
     Q_PROPERTY(
         QColor corAvancar READ corAvancar NOTIFY corAvancarChanged BINDABLE bindableCorAvancar)
-    // The newer store that took this one's place on the board, if any.
-    Q_PROPERTY(PedidoStore *substituto READ substituto NOTIFY substitutoChanged)
     // The order left the point-of-sale system while something still showed it.
     Q_PROPERTY(bool removido READ removido NOTIFY removidoChanged)
 
@@ -207,6 +207,11 @@ public:
     Q_INVOKABLE QList<ItemPedidoStore *> desagruparItensByItem(ItemPedidoStore *item,
                                                                bool ignorarStatus = false) const;
 
+    // Takes the source's newer version of the same order in place: its fields, and its items
+    // matched by id (kept and updated, new ones added, gone ones dropped). The store's own status
+    // write in progress (alterandoStatus) is left alone. Returns whether anything changed.
+    bool atualizar(const PedidoEntity &registro);
+
     // Stops the clock for good; the store is not used afterwards.
     Q_INVOKABLE void dispose();
 
@@ -218,11 +223,9 @@ public:
     // The board dropped the store: its clock stops, and it is deleted once nobody holds it.
     void descartar();
     bool descartado() const { return m_descartado; }
-    PedidoStore *substituto() const { return m_substituto; }
-    void setSubstituto(PedidoStore *substituto);
     bool removido() const { return m_removido; }
     void marcarRemovido();
-    // The record the store was built from.
+    // The source's record the store was built from or last updated with.
     const PedidoEntity &registro() const { return m_registro; }
     // Whether the clock runs.
     bool timerAtivo() const { return !m_ticker.isNull(); }
@@ -261,7 +264,7 @@ signals:
     void podeVoltarChanged();
     void rotuloAvancarChanged();
     void corAvancarChanged();
-    void substitutoChanged();
+    void itensChanged();
     void removidoChanged();
 
 private:
@@ -301,11 +304,10 @@ private:
     // The shared second tick while the clock runs.
     QPointer<ClockTicker> m_ticker;
     bool m_disposed = false;
-    const PedidoEntity m_registro;
+    PedidoEntity m_registro;
     int m_retencoes = 0;
     bool m_descartado = false;
     bool m_removido = false;
-    QPointer<PedidoStore> m_substituto;
 
     Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, QString, m_identificador,
                                &PedidoStore::identificadorChanged)
@@ -366,6 +368,8 @@ private:
     Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, QString, m_rotuloAvancar,
                                &PedidoStore::rotuloAvancarChanged)
     Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, QColor, m_corAvancar, &PedidoStore::corAvancarChanged)
+    // Moves when items join or leave `m_itens`, for the bindings that go through the list.
+    Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, int, m_versaoItens)
     Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, QList<Linha>, m_linhas)
     QPropertyNotifier m_linhasNotifier;
 };

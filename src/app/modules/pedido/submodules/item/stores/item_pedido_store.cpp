@@ -13,14 +13,7 @@ ItemPedidoStore::ItemPedidoStore(const ItemPedidoEntity &item, QObject *parent)
       m_observacao(item.observacao), m_externalId(item.externalId), m_modoPreparo(item.modoPreparo),
       m_ingredientes(item.ingredientes), m_deletado(item.deletado),
       m_numeroCasasDecimais(item.numeroCasasDecimais), m_status(item.status) {
-    if (item.imagem)
-        m_imagem = ItemPedidoImagemStoreFactory::fromEntity(*item.imagem, this);
-    m_complementos.reserve(item.complementos.size());
-    for (const ComplementoItemEntity &complemento : item.complementos)
-        m_complementos.append(ComplementoItemStoreFactory::fromEntity(complemento, this));
-    m_sabores.reserve(item.sabores.size());
-    for (const SaborItemEntity &sabor : item.sabores)
-        m_sabores.append(SaborItemStoreFactory::fromEntity(sabor, this));
+    _construirAninhados(item);
 
     m_finalizado.setBinding([this] { return m_status.value() == StatusPedidoEnum::finalizado; });
     m_emAndamento.setBinding([this] { return m_status.value() == StatusPedidoEnum::emAndamento; });
@@ -29,7 +22,78 @@ ItemPedidoStore::ItemPedidoStore(const ItemPedidoEntity &item, QObject *parent)
     m_podeVoltar.setBinding([this] { return !m_deletado && m_finalizado; });
     m_proximoStatus.setBinding([this] { return m_status.value().proximo(); });
     m_statusAnterior.setBinding([this] { return m_status.value().anterior(); });
-    reserveBindings(this);
+    reserveBindings(this, {&m_versaoAninhados});
+}
+
+void ItemPedidoStore::_construirAninhados(const ItemPedidoEntity &item) {
+    if (item.imagem)
+        m_imagem = ItemPedidoImagemStoreFactory::fromEntity(*item.imagem, this);
+    m_complementos.reserve(item.complementos.size());
+    for (const ComplementoItemEntity &complemento : item.complementos)
+        m_complementos.append(ComplementoItemStoreFactory::fromEntity(complemento, this));
+    m_sabores.reserve(item.sabores.size());
+    for (const SaborItemEntity &sabor : item.sabores)
+        m_sabores.append(SaborItemStoreFactory::fromEntity(sabor, this));
+}
+
+bool ItemPedidoStore::mesmoItem(const ItemPedidoEntity &item) const {
+    return item.externalId == m_externalId.value() && item.tipoItem == m_tipoItem &&
+           item.codigoPedido == m_codigoPedido && item.sabores.isEmpty() == m_sabores.isEmpty();
+}
+
+void ItemPedidoStore::atualizar(const ItemPedidoEntity &item) {
+    Q_ASSERT(mesmoItem(item));
+    const ItemPedidoEntity atual = toEntity();
+    if (atual == item)
+        return;
+
+    // The nested stores are built again before the group: Qt 6.4 fails at the end of a group in
+    // which a new object set up its bindings. Whatever still shows an old one (a delegate being
+    // torn down) reads it until it goes.
+    const bool imagem = atual.imagem != item.imagem;
+    const bool complementos = atual.complementos != item.complementos;
+    const bool sabores = atual.sabores != item.sabores;
+    if (imagem && m_imagem)
+        std::exchange(m_imagem, nullptr)->deleteLater();
+    if (complementos) {
+        for (ComplementoItemStore *complemento : std::exchange(m_complementos, {}))
+            complemento->deleteLater();
+    }
+    if (sabores) {
+        for (SaborItemStore *sabor : std::exchange(m_sabores, {}))
+            sabor->deleteLater();
+    }
+    ItemPedidoEntity novos;
+    if (imagem)
+        novos.imagem = item.imagem;
+    if (complementos)
+        novos.complementos = item.complementos;
+    if (sabores)
+        novos.sabores = item.sabores;
+    _construirAninhados(novos);
+
+    {
+        const PropertyUpdateGroup grupo;
+        m_descricao = item.descricao;
+        m_descricaoDetalhada = item.descricaoDetalhada;
+        m_dataHoraPedido = item.dataHoraPedido;
+        m_dataHoraFinalizadoPreparo = item.dataHoraFinalizadoPreparo;
+        m_quantidade = item.quantidade;
+        m_observacao = item.observacao;
+        m_modoPreparo = item.modoPreparo;
+        m_ingredientes = item.ingredientes;
+        m_deletado = item.deletado;
+        m_numeroCasasDecimais = item.numeroCasasDecimais;
+        m_status = item.status;
+        if (imagem || complementos || sabores)
+            m_versaoAninhados = m_versaoAninhados.value() + 1;
+    }
+    if (imagem)
+        emit imagemChanged();
+    if (complementos)
+        emit complementosChanged();
+    if (sabores)
+        emit saboresChanged();
 }
 
 void ItemPedidoStore::setDataHoraFinalizadoPreparo(const std::optional<QDateTime> &dataHora) {
@@ -53,6 +117,7 @@ bool ItemPedidoStore::setAlterandoStatus(bool alterandoStatus) {
 }
 
 ItemPedidoEntity ItemPedidoStore::toEntity() const {
+    (void)m_versaoAninhados.value();
     QList<ComplementoItemEntity> complementos;
     complementos.reserve(m_complementos.size());
     for (const ComplementoItemStore *complemento : m_complementos)

@@ -21,7 +21,7 @@ class ItemPedidoStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Criado a partir de ItemPedidoEntity")
-    Q_PROPERTY(ItemPedidoImagemStore *imagem READ imagem CONSTANT)
+    Q_PROPERTY(ItemPedidoImagemStore *imagem READ imagem NOTIFY imagemChanged)
     Q_PROPERTY(QString descricao READ descricao NOTIFY descricaoChanged BINDABLE bindableDescricao)
     Q_PROPERTY(
         QVariant descricaoDetalhada READ qmlDescricaoDetalhada NOTIFY descricaoDetalhadaChanged)
@@ -31,14 +31,15 @@ class ItemPedidoStore : public QObject {
                    dataHoraFinalizadoPreparoChanged)
     Q_PROPERTY(double quantidade READ quantidade WRITE setQuantidade NOTIFY quantidadeChanged
                    BINDABLE bindableQuantidade)
-    Q_PROPERTY(QQmlListProperty<ComplementoItemStore> complementos READ qmlComplementos CONSTANT)
+    Q_PROPERTY(QQmlListProperty<ComplementoItemStore> complementos READ qmlComplementos NOTIFY
+                   complementosChanged)
     Q_PROPERTY(QVariant observacao READ qmlObservacao NOTIFY observacaoChanged)
     Q_PROPERTY(
         QString externalId READ externalId NOTIFY externalIdChanged BINDABLE bindableExternalId)
     Q_PROPERTY(QVariant modoPreparo READ qmlModoPreparo NOTIFY modoPreparoChanged)
     Q_PROPERTY(QVariant ingredientes READ qmlIngredientes NOTIFY ingredientesChanged)
     Q_PROPERTY(bool deletado READ deletado NOTIFY deletadoChanged BINDABLE bindableDeletado)
-    Q_PROPERTY(QQmlListProperty<SaborItemStore> sabores READ qmlSabores CONSTANT)
+    Q_PROPERTY(QQmlListProperty<SaborItemStore> sabores READ qmlSabores NOTIFY saboresChanged)
     Q_PROPERTY(int numeroCasasDecimais READ numeroCasasDecimais NOTIFY numeroCasasDecimaisChanged
                    BINDABLE bindableNumeroCasasDecimais)
     Q_PROPERTY(QString codigoPedido READ codigoPedido CONSTANT)
@@ -125,12 +126,22 @@ public:
     // Yes exactly while the item's status is being written to the order source.
     Q_INVOKABLE bool setAlterandoStatus(bool alterandoStatus);
 
+    // Whether `item` is this item as the source sent it again: same id, kind, batch and whether it
+    // is composed (its composed flag and kind never change on a live store).
+    bool mesmoItem(const ItemPedidoEntity &item) const;
+    // Takes the source's values of the same item (mesmoItem) in place; add-ons, flavours and the
+    // picture are built again only when they differ.
+    void atualizar(const ItemPedidoEntity &item);
+
     ItemPedidoEntity toEntity() const;
     // A store with the same values and its own nested stores; `alterandoStatus` starts as no.
     // Owned by `parent`, or by the caller when there is none (in QML, by the JavaScript engine).
     Q_INVOKABLE ItemPedidoStore *clone(QObject *parent = nullptr) const;
 
 signals:
+    void imagemChanged();
+    void complementosChanged();
+    void saboresChanged();
     void descricaoChanged();
     void descricaoDetalhadaChanged();
     void dataHoraPedidoChanged();
@@ -161,11 +172,16 @@ private:
     QQmlListProperty<ComplementoItemStore> qmlComplementos();
     QQmlListProperty<SaborItemStore> qmlSabores();
 
+    void _construirAninhados(const ItemPedidoEntity &item);
+
     ItemPedidoImagemStore *m_imagem = nullptr;
     QList<ComplementoItemStore *> m_complementos;
     QList<SaborItemStore *> m_sabores;
     QString m_codigoPedido;
     TipoItemEnum m_tipoItem;
+    // Moves when the add-ons, flavours or picture are built again, so that bindings reading
+    // toEntity() follow them.
+    Q_OBJECT_BINDABLE_PROPERTY(ItemPedidoStore, int, m_versaoAninhados)
 
     Q_OBJECT_BINDABLE_PROPERTY(ItemPedidoStore, QString, m_descricao,
                                &ItemPedidoStore::descricaoChanged)
