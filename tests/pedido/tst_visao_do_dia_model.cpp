@@ -144,6 +144,18 @@ private slots:
         QTRY_COMPARE(linhas(modelo),
                      (QStringList{"2 Batata — 2 em preparo", "1 Suco — 1 aguardando"}));
 
+        // Updated in place: an item deleted and one added count at once, and the one that joined
+        // is followed from then on.
+        PedidoEntity registro = novo->registro();
+        registro.itens[1].deletado = true;
+        registro.itens << produto("Água", 3);
+        novo->atualizar(registro);
+        QTRY_COMPARE(linhas(modelo),
+                     (QStringList{"3 Água — 3 aguardando", "2 Batata — 2 em preparo"}));
+        novo->itens()[2]->setStatus(emAndamento);
+        QTRY_COMPARE(linhas(modelo),
+                     (QStringList{"3 Água — 3 em preparo", "2 Batata — 2 em preparo"}));
+
         // The whole order finished (its items untouched) leaves the view.
         novo->setStatus(finalizado);
         QTRY_COMPARE(modelo.count(), 0);
