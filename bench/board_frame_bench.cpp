@@ -25,6 +25,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -331,6 +332,10 @@ int tempestade(int argc, char **argv) {
             "SELECT coalesce(seq_scan, 0) + coalesce(idx_scan, 0) FROM pg_stat_user_tables "
             "WHERE relname = 'ponto_impressao'");
         const qint64 leiturasAntes = valor(porta, leiturasSql).toLongLong();
+        // The cards before the storm: an order that keeps its card must keep the same one.
+        QList<std::pair<QPointer<PedidoStore>, QPointer<QQuickItem>>> cartoesAntes;
+        for (const auto &[pedidoAntes, cartao] : cartoesCriados(janela))
+            cartoesAntes.append({pedidoAntes, cartao});
 
         // Frames asked for without pause, so that any stall of the event loop shows.
         std::vector<qint64> quadros;
@@ -409,6 +414,19 @@ int tempestade(int argc, char **argv) {
         }
         medindo = false;
         QObject::disconnect(ligacao);
+        int mantidos = 0, refeitos = 0;
+        const QList<std::pair<PedidoStore *, QQuickItem *>> cartoesDepois = cartoesCriados(janela);
+        for (const auto &[pedidoAntes, cartao] : std::as_const(cartoesAntes)) {
+            const auto agora =
+                std::find_if(cartoesDepois.cbegin(), cartoesDepois.cend(),
+                             [&](const auto &par) { return par.first == pedidoAntes.data(); });
+            if (!pedidoAntes || agora == cartoesDepois.cend())
+                continue; // the order left, or its card is out of the list's reach
+            if (cartao && agora->second == cartao.data())
+                ++mantidos;
+            else
+                ++refeitos;
+        }
         pararObservador = true;
         observador.join();
         esperar(1500); // the statistics of closed connections reach the server
@@ -439,6 +457,10 @@ int tempestade(int argc, char **argv) {
                      .arg(intervalos.size())
                      .arg(numero(q.mediana), numero(q.p99))
                      .arg(vagos);
+        out() << QStringLiteral("cartões de pedidos que já tinham um: %1 os mesmos, %2 construídos "
+                                "de novo (meta 0)\n")
+                     .arg(mantidos)
+                     .arg(refeitos);
         return assentou > 0 ? 0 : 1;
     });
 }

@@ -182,6 +182,17 @@ QList<PedidoStore *> cartoesVisiveis(QQuickWindow *janela) {
     return resultado;
 }
 
+QList<std::pair<PedidoStore *, QQuickItem *>> cartoesCriados(QQuickWindow *janela) {
+    QQuickItem *lista = quadro(janela);
+    auto *conteudo = lista ? lista->property("contentItem").value<QQuickItem *>() : nullptr;
+    QList<std::pair<PedidoStore *, QQuickItem *>> resultado;
+    for (QQuickItem *cartao : conteudo ? conteudo->childItems() : QList<QQuickItem *>()) {
+        if (auto *pedido = cartao->property("pedido").value<PedidoStore *>())
+            resultado.append({pedido, cartao});
+    }
+    return resultado;
+}
+
 PedidoStore *pedido(QQuickWindow *janela, const QString &externalId) {
     const PedidosFiltradosModel *m = modelo(janela);
     for (int linha = 0; m && linha < m->count(); ++linha)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class PedidoStore;
 class PedidosFiltradosModel;
@@ -41,6 +42,8 @@ PedidosFiltradosModel *modelo(QQuickWindow *janela);
 int cartoes(QQuickWindow *janela);
 // The orders of the cards in view, left to right.
 QList<PedidoStore *> cartoesVisiveis(QQuickWindow *janela);
+// Every card the list holds now (in view or cached), with the order it shows.
+QList<std::pair<PedidoStore *, QQuickItem *>> cartoesCriados(QQuickWindow *janela);
 // The order of the board with that service, in view or not.
 PedidoStore *pedido(QQuickWindow *janela, const QString &externalId);
 // The items' statuses of an order, sorted: changes whenever an item's status does.
