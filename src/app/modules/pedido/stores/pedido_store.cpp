@@ -209,7 +209,7 @@ bool PedidoStore::atualizar(const PedidoEntity &registro) {
 
     // Items matched by id in the record's order; an id the order holds twice matches in turn. Each
     // kept item takes its values in its own group, and new stores are built, before the order's
-    // group: Qt 6.4 fails at the end of a group in which a new object set up its bindings.
+    // group: with the items written in the order's group too, Qt 6.4 crashed at its end.
     QHash<QString, QList<ItemPedidoStore *>> porId;
     for (ItemPedidoStore *item : std::as_const(m_itens))
         porId[item->externalId()].append(item);

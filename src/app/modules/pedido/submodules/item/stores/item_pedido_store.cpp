@@ -47,9 +47,8 @@ void ItemPedidoStore::atualizar(const ItemPedidoEntity &item) {
     if (atual == item)
         return;
 
-    // The nested stores are built again before the group: Qt 6.4 fails at the end of a group in
-    // which a new object set up its bindings. Whatever still shows an old one (a delegate being
-    // torn down) reads it until it goes.
+    // The nested stores are built again before the group, not among its writes. Whatever still
+    // shows an old one (a delegate being torn down) reads it until it goes.
     const bool imagem = atual.imagem != item.imagem;
     const bool complementos = atual.complementos != item.complementos;
     const bool sabores = atual.sabores != item.sabores;
