@@ -63,24 +63,20 @@ private:
     VinculacaoEntity m_vinculacao;
 };
 
-// Serves the initial board and keeps the handlers so the bench can deliver notices.
+// Serves the initial board; the bench delivers notices through its signals.
 class Fonte : public PedidoHub {
 public:
     QList<PedidoEntity> pedidos;
-    OnPedidosAlterados alterados;
-    OnPedidoRemovido removido;
+
+    void alterados(const QList<PedidoEntity> &lista) { emit pedidosAlterados(lista); }
+    void removido(const QString &idPedido) { emit pedidoRemovido(idPedido); }
 
     QCoro::Task<QList<PedidoEntity>> getAll(VinculacaoEntity, QString,
                                             std::optional<QVariantMap>) override {
         co_return QList<PedidoEntity>(pedidos);
     }
-    QCoro::Task<> monitorarPedidos(OnPedidosAlterados a, OnReconectado, OnPedidoRemovido r,
-                                   VinculacaoEntity) override {
-        alterados = std::move(a);
-        removido = std::move(r);
-        co_return;
-    }
-    QCoro::Task<> monitorarVinculo(OnDesvinculado, VinculacaoEntity) override { co_return; }
+    QCoro::Task<> monitorarPedidos(VinculacaoEntity) override { co_return; }
+    QCoro::Task<> monitorarVinculo(VinculacaoEntity) override { co_return; }
     QCoro::Task<> alterarStatusProducao(QString, std::optional<QDateTime>, QString, QString,
                                         StatusPedidoEnum) override {
         co_return;

@@ -82,18 +82,20 @@ int main(int argc, char *argv[]) {
         auto tela = std::make_unique<Tela>();
         Tela *t = tela.get();
         t->hub = std::make_unique<PedidoHubQuastel>(std::make_unique<QuastelDatabase>(endereco));
-        t->hub->setOnStatusConexao([t](StatusConexaoEnum::Value status) {
-            if (status != StatusConexaoEnum::conectado)
-                ++t->problemas;
-        });
-        blockingWait(t->hub->monitorarPedidos(
-            [t](QList<PedidoEntity> pedidos) {
-                for (const PedidoEntity &pedido : pedidos)
-                    t->quadro.insert(pedido.externalId, assinatura(pedido));
-            },
-            []() -> QCoro::Task<> { co_return; }, [t](QString id) { t->quadro.remove(id); },
-            vinculacao));
-        blockingWait(t->hub->monitorarVinculo([]() -> QCoro::Task<> { co_return; }, vinculacao));
+        QObject::connect(t->hub.get(), &PedidoHub::statusConexaoChanged,
+                         [t](StatusConexaoEnum::Value status) {
+                             if (status != StatusConexaoEnum::conectado)
+                                 ++t->problemas;
+                         });
+        QObject::connect(t->hub.get(), &PedidoHub::pedidosAlterados,
+                         [t](const QList<PedidoEntity> &pedidos) {
+                             for (const PedidoEntity &pedido : pedidos)
+                                 t->quadro.insert(pedido.externalId, assinatura(pedido));
+                         });
+        QObject::connect(t->hub.get(), &PedidoHub::pedidoRemovido,
+                         [t](const QString &id) { t->quadro.remove(id); });
+        blockingWait(t->hub->monitorarPedidos(vinculacao));
+        blockingWait(t->hub->monitorarVinculo(vinculacao));
         for (const PedidoEntity &pedido : blockingWait(t->hub->getAll(vinculacao)))
             t->quadro.insert(pedido.externalId, assinatura(pedido));
         fontes.push_back(std::move(tela));

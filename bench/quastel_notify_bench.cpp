@@ -36,14 +36,14 @@ std::vector<double> medirFonte(const QString &porta, int rodadas) {
 
     QEventLoop loop;
     int entregues = 0;
-    PedidoHub::OnPedidosAlterados alterados = [&](QList<PedidoEntity> pedidos) {
-        if (!pedidos.isEmpty())
-            ++entregues;
-        loop.quit();
-    };
-    PedidoHub::OnReconectado reconectado = []() -> QCoro::Task<> { co_return; };
-    PedidoHub::OnPedidoRemovido removido = [&](QString) { loop.quit(); };
-    blockingWait(hub.monitorarPedidos(alterados, reconectado, removido, vinculacao));
+    QObject::connect(&hub, &PedidoHub::pedidosAlterados, &loop,
+                     [&](const QList<PedidoEntity> &pedidos) {
+                         if (!pedidos.isEmpty())
+                             ++entregues;
+                         loop.quit();
+                     });
+    QObject::connect(&hub, &PedidoHub::pedidoRemovido, &loop, [&] { loop.quit(); });
+    blockingWait(hub.monitorarPedidos(vinculacao));
 
     PGconn *escritor = conectar(porta);
     std::vector<double> tempos;
@@ -112,7 +112,7 @@ int main(int argc, char *argv[]) {
                  .arg(QStringLiteral("mediana"), 10)
                  .arg(QStringLiteral("média"), 10)
                  .arg(QStringLiteral("p90"), 10);
-    out() << linha(QStringLiteral("fonte (onPedidosAlterados)"), a);
+    out() << linha(QStringLiteral("fonte (pedidosAlterados)"), a);
     out() << linha(QStringLiteral("cliente libpq mínimo"), b);
     out() << QStringLiteral("razão fonte / cliente: %1 (mediana), %2 (média)\n")
                  .arg(a.mediana / b.mediana, 0, 'f', 2)

@@ -218,7 +218,7 @@ public:
                 calls << target + u" "_qs + compact(arguments);
             });
         }
-        connection->onReconnected([this](QString) { ++reconnected; });
+        QObject::connect(connection.get(), &HubConnection::reconnected, [this] { ++reconnected; });
     }
     bool start() {
         try {

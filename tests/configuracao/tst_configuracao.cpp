@@ -27,11 +27,8 @@ public:
                                             std::optional<QVariantMap>) override {
         co_return {};
     }
-    QCoro::Task<> monitorarPedidos(OnPedidosAlterados, OnReconectado, OnPedidoRemovido,
-                                   VinculacaoEntity) override {
-        co_return;
-    }
-    QCoro::Task<> monitorarVinculo(OnDesvinculado, VinculacaoEntity) override { co_return; }
+    QCoro::Task<> monitorarPedidos(VinculacaoEntity) override { co_return; }
+    QCoro::Task<> monitorarVinculo(VinculacaoEntity) override { co_return; }
     QCoro::Task<> alterarStatusProducao(QString, std::optional<QDateTime>, QString, QString,
                                         StatusPedidoEnum) override {
         co_return;

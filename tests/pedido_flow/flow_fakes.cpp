@@ -28,7 +28,7 @@ QCoro::Task<QList<PedidoEntity>> FakePedidoHub::getAll(VinculacaoEntity vinculac
                                                        std::optional<QVariantMap>) {
     const int busca = ++buscas;
     vinculacoesBuscadas.append(vinculacao);
-    ouvindoNaBusca.append(onPedidosAlterados && onDesvinculado);
+    ouvindoNaBusca.append(ouvindo());
     QList<PedidoEntity> foto(pedidos);
     const std::optional<QString> falha = falhaGetAll;
     if (segurarLeituras) {
@@ -42,18 +42,14 @@ QCoro::Task<QList<PedidoEntity>> FakePedidoHub::getAll(VinculacaoEntity vinculac
     co_return foto;
 }
 
-QCoro::Task<> FakePedidoHub::monitorarPedidos(OnPedidosAlterados alterados,
-                                              OnReconectado reconectado, OnPedidoRemovido removido,
-                                              VinculacaoEntity) {
-    onPedidosAlterados = std::move(alterados);
-    onReconectado = std::move(reconectado);
-    onPedidoRemovido = std::move(removido);
+QCoro::Task<> FakePedidoHub::monitorarPedidos(VinculacaoEntity) {
+    ouvindoPedidos = true;
     reportarStatusConexao(StatusConexaoEnum::conectado);
     co_return;
 }
 
-QCoro::Task<> FakePedidoHub::monitorarVinculo(OnDesvinculado desvinculado, VinculacaoEntity) {
-    onDesvinculado = std::move(desvinculado);
+QCoro::Task<> FakePedidoHub::monitorarVinculo(VinculacaoEntity) {
+    ouvindoVinculo = true;
     co_return;
 }
 

@@ -25,12 +25,12 @@ public:
     QCoro::Task<VinculacaoEntity> remove(VinculacaoEntity record) override;
 };
 
-// An order source driven by the test: it answers fetches with `pedidos`, keeps the handlers it
-// was given so the test can call them, and records every write. While `segurar` is set, writes
+// An order source driven by the test: it answers fetches with `pedidos`, sends the signals the
+// test asks for, and records every write. While `segurar` is set, writes
 // wait for liberar(); while `segurarLeituras` is set, each fetch takes its snapshot when called
 // and answers only once liberarLeitura() names it (fetches are numbered from 1), on a later turn
 // of the event loop.
-class FakePedidoHub : public QObject, public PedidoHub {
+class FakePedidoHub : public PedidoHub {
     Q_OBJECT
 public:
     struct EscritaPedido {
@@ -61,20 +61,24 @@ public:
     QList<EscritaPedido> escritasPedido;
     QList<EscritaItens> escritasItens;
 
-    OnPedidosAlterados onPedidosAlterados;
-    OnReconectado onReconectado;
-    OnPedidoRemovido onPedidoRemovido;
-    OnDesvinculado onDesvinculado;
+    bool ouvindoPedidos = false;
+    bool ouvindoVinculo = false;
 
+    bool ouvindo() const { return ouvindoPedidos && ouvindoVinculo; }
+    void alterar(const QList<PedidoEntity> &alterados) { emit pedidosAlterados(alterados); }
+    void remover(const QString &idPedido, const QString &codigoPedido = {}) {
+        emit pedidoRemovido(idPedido, codigoPedido);
+    }
+    void reconectar() { emit reconectado(); }
+    void desvincular() { emit desvinculado(); }
     void liberar() { emit liberado(); }
     void liberarLeitura(int busca) { m_liberadas.insert(busca); }
     void reportar(StatusConexaoEnum::Value status) { reportarStatusConexao(status); }
 
     QCoro::Task<QList<PedidoEntity>> getAll(VinculacaoEntity vinculacao, QString,
                                             std::optional<QVariantMap>) override;
-    QCoro::Task<> monitorarPedidos(OnPedidosAlterados alterados, OnReconectado reconectado,
-                                   OnPedidoRemovido removido, VinculacaoEntity) override;
-    QCoro::Task<> monitorarVinculo(OnDesvinculado desvinculado, VinculacaoEntity) override;
+    QCoro::Task<> monitorarPedidos(VinculacaoEntity) override;
+    QCoro::Task<> monitorarVinculo(VinculacaoEntity) override;
     QCoro::Task<> alterarStatusProducao(QString codigoPedido,
                                         std::optional<QDateTime> dataHoraFinalizacao,
                                         QString idPedidoExterno, QString idPontoImpressao,

@@ -35,7 +35,7 @@ private slots:
     void everyModelThroughARush() {
         Fixture board;
         board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs, u"8:B"_qs, u"9:C"_qs}));
-        QTRY_VERIFY(board.hub->onPedidosAlterados);
+        QTRY_VERIFY(board.hub->ouvindo());
         PedidoController *controller = board.controller.get();
         testar(controller->pedidos());
         testar(controller->pedidosFiltrados());
@@ -55,15 +55,14 @@ private slots:
 
         using S = StatusPedidoEnum;
         // Items join an order, split and merge its lines; an order finishes and one arrives.
-        board.hub->onPedidosAlterados(
+        board.hub->alterar(
             {comItens(registro(u"7"_qs, u"A"_qs), {S::aguardando, S::emAndamento, S::aguardando}),
              registro(u"8"_qs, u"B"_qs, S::finalizado),
              registro(u"10"_qs, u"D"_qs, S::aguardando, 3)});
         QCoreApplication::processEvents();
-        board.hub->onPedidosAlterados(
-            {comItens(registro(u"7"_qs, u"A"_qs), {S::finalizado, S::aguardando}),
-             registro(u"8"_qs, u"B"_qs, S::emAndamento)});
-        board.hub->onPedidoRemovido(u"9"_qs);
+        board.hub->alterar({comItens(registro(u"7"_qs, u"A"_qs), {S::finalizado, S::aguardando}),
+                            registro(u"8"_qs, u"B"_qs, S::emAndamento)});
+        board.hub->remover(u"9"_qs);
         QCoreApplication::processEvents();
 
         // The cook's writes, an order and one line.

@@ -45,7 +45,7 @@ private slots:
         QCOMPARE(board.controller->error(), QString());
         QCOMPARE(board.controller->vinculacao()->nomeDispositivo(), u"Cozinha 1"_qs);
         QCOMPARE(board.hub->vinculacoesBuscadas.last().idPontoImpressao, u"5"_qs);
-        QTRY_VERIFY(board.hub->onPedidosAlterados && board.hub->onDesvinculado);
+        QTRY_VERIFY(board.hub->ouvindo());
         QCOMPARE(sons.size(), 0);
 
         // A reload replaces the list and still plays nothing.
@@ -116,15 +116,9 @@ private slots:
         QTest::newRow("known code of another service is not new")
             << AplicativoEnum::zelmo << doisLotes << QStringList{u"9:A"_qs}
             << (doisLotes + QStringList{u"9:A"_qs}) << false;
-        QTest::newRow("on-premises: batch left out is removed")
-            << AplicativoEnum::quastel << doisLotes << QStringList{u"7:B"_qs}
-            << QStringList{u"7:B"_qs, u"8:C"_qs} << false;
         QTest::newRow("on-premises: new batch of a held service")
             << AplicativoEnum::quastel << doisLotes << QStringList{u"7:D"_qs}
-            << QStringList{u"8:C"_qs, u"7:D"_qs} << true;
-        QTest::newRow("on-premises: other services untouched")
-            << AplicativoEnum::quastel << doisLotes << QStringList{u"8:C"_qs, u"9:F"_qs}
-            << (doisLotes + QStringList{u"9:F"_qs}) << true;
+            << (doisLotes + QStringList{u"7:D"_qs}) << true;
     }
     void changeNotices() {
         QFETCH(AplicativoEnum, aplicativo);
@@ -134,14 +128,14 @@ private slots:
         QFETCH(bool, som);
         Fixture board;
         board.montar(aplicativo, registros(quadro));
-        QTRY_VERIFY(board.hub->onPedidosAlterados);
+        QTRY_VERIFY(board.hub->ouvindo());
         QAbstractItemModelTester tester(board.controller->pedidos());
         QList<QPointer<PedidoStore>> antes;
         for (int row = 0; row < quadro.size(); ++row)
             antes.append(board.pedido(row));
         QSignalSpy sons(board.aviso.get(), &AvisoSonoroController::alertStarted);
 
-        board.hub->onPedidosAlterados(registros(aviso));
+        board.hub->alterar(registros(aviso));
 
         QCOMPARE(chaves(board.controller->pedidos()), esperado);
         QCOMPARE(sons.size(), som ? 1 : 0);
@@ -165,14 +159,14 @@ private slots:
     void changeUpdatesTheOrderInPlace() {
         Fixture board;
         board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs, u"8:B"_qs}));
-        QTRY_VERIFY(board.hub->onPedidosAlterados);
+        QTRY_VERIFY(board.hub->ouvindo());
         const QPointer<PedidoStore> pedido = board.pedido(0);
         QSignalSpy inseridas(board.controller->pedidos(), &QAbstractItemModel::rowsInserted);
         QSignalSpy removidas(board.controller->pedidos(), &QAbstractItemModel::rowsRemoved);
         QSignalSpy alteradas(board.controller->pedidos(), &QAbstractItemModel::dataChanged);
         QSignalSpy status(pedido.data(), &PedidoStore::statusChanged);
 
-        board.hub->onPedidosAlterados({registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento)});
+        board.hub->alterar({registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento)});
 
         QCOMPARE(inseridas.size() + removidas.size() + alteradas.size(), 0);
         QCOMPARE(board.pedido(0), pedido.data());
@@ -225,6 +219,14 @@ private slots:
                  (QStringList{u"10:D"_qs, u"7:A"_qs, u"8:B"_qs}));
         QCOMPARE(board.pedido(1), igual.data());
         QCOMPARE(resets.size(), 0);
+
+        // An order fetched twice is one card, at its first place, with its last record.
+        board.hub->pedidos = {registro(u"7"_qs, u"A"_qs), registro(u"8"_qs, u"B"_qs),
+                              registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento)};
+        await(board.controller->load());
+        QCOMPARE(chaves(board.controller->pedidos()), (QStringList{u"7:A"_qs, u"8:B"_qs}));
+        QCOMPARE(board.pedido(0), igual.data());
+        QCOMPARE(igual->status(), StatusPedidoEnum::emAndamento);
     }
 
     // A line stands for the items merged into it, which share its status; a look-alike line of
@@ -266,17 +268,16 @@ private slots:
         const QPointer<PedidoStore> primeiro = board.pedido(0);
         auto tela = std::make_unique<PedidoEmTela>();
         tela->setPedido(primeiro);
-        QCOMPARE(tela->atual(), primeiro.data());
+        QCOMPARE(tela->pedido(), primeiro.data());
 
-        board.hub->onPedidosAlterados(
-            {registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::finalizado, 3)});
+        board.hub->alterar({registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::finalizado, 3)});
         QPointer<PedidoStore> segundo = board.pedido(0);
         QCOMPARE(segundo, primeiro);
-        QCOMPARE(tela->atual(), segundo.data());
+        QCOMPARE(tela->pedido(), segundo.data());
         QCOMPARE(segundo->itens().size(), 3);
 
         QSignalSpy removido(tela.get(), &PedidoEmTela::removidoChanged);
-        board.hub->onPedidoRemovido(u"7"_qs);
+        board.hub->remover(u"7"_qs);
         apagarAdiados();
         QVERIFY(board.controller->pedidos()->isEmpty());
         QVERIFY(segundo);
@@ -327,36 +328,42 @@ private slots:
 
     void removalNoticeRemovesTheService() {
         Fixture board;
-        board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs, u"8:B"_qs, u"7:C"_qs}));
-        QTRY_VERIFY(board.hub->onPedidoRemovido);
+        board.montar(AplicativoEnum::zelmo,
+                     registros({u"7:A"_qs, u"8:B"_qs, u"7:C"_qs, u"7:D"_qs}));
+        QTRY_VERIFY(board.hub->ouvindo());
         QPointer<PedidoStore> removido = board.pedido(0);
 
-        board.hub->onPedidoRemovido(u"7"_qs);
+        // One batch of a service, then the whole service.
+        board.hub->remover(u"7"_qs, u"D"_qs);
+        QCOMPARE(chaves(board.controller->pedidos()),
+                 (QStringList{u"7:A"_qs, u"8:B"_qs, u"7:C"_qs}));
+        board.hub->remover(u"7"_qs);
 
         QCOMPARE(chaves(board.controller->pedidos()), QStringList{u"8:B"_qs});
         QVERIFY(!removido->timerAtivo());
         apagarAdiados();
         QVERIFY(removido.isNull());
-        board.hub->onPedidoRemovido(u"99"_qs);
+        board.hub->remover(u"99"_qs);
         QCOMPARE(chaves(board.controller->pedidos()), QStringList{u"8:B"_qs});
     }
 
     void reconnectionReloads() {
         Fixture board;
         board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs}));
-        QTRY_VERIFY(board.hub->onReconectado);
+        QTRY_VERIFY(board.hub->ouvindo());
         QSignalSpy sons(board.aviso.get(), &AvisoSonoroController::alertStarted);
         QSignalSpy carregando(board.controller.get(), &PedidoController::loadingChanged);
 
         board.hub->pedidos = registros({u"8:B"_qs, u"9:C"_qs});
-        await(board.hub->onReconectado());
+        board.hub->reconectar();
+        QTRY_COMPARE(carregando.size(), 2);
         QCOMPARE(chaves(board.controller->pedidos()), (QStringList{u"8:B"_qs, u"9:C"_qs}));
-        QCOMPARE(carregando.size(), 2);
         QVERIFY(!board.controller->loading());
         QCOMPARE(sons.size(), 0);
 
         board.hub->falhaGetAll = u"Tempo de conexão excedido."_qs;
-        await(board.hub->onReconectado());
+        board.hub->reconectar();
+        QTRY_COMPARE(carregando.size(), 4);
         QCOMPARE(board.controller->error(), u"Exception: Tempo de conexão excedido."_qs);
         QCOMPARE(board.controller->statusConexao(), StatusConexaoEnum::desconectado);
         QCOMPARE(chaves(board.controller->pedidos()), (QStringList{u"8:B"_qs, u"9:C"_qs}));
@@ -372,23 +379,24 @@ private slots:
         QSignalSpy sons(board.aviso.get(), &AvisoSonoroController::alertStarted);
 
         board.hub->segurarLeituras = true;
-        QCoro::Task<> recarga = board.hub->onReconectado();
+        QSignalSpy carregando(board.controller.get(), &PedidoController::loadingChanged);
+        board.hub->reconectar();
         QCOMPARE(board.hub->buscas, 2);
-        board.hub->onPedidosAlterados({registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento)});
-        board.hub->onPedidoRemovido(u"8"_qs);
-        board.hub->onPedidosAlterados(registros({u"9:C"_qs}));
-        board.hub->onPedidosAlterados({registro(u"9"_qs, u"C"_qs, StatusPedidoEnum::emAndamento)});
+        board.hub->alterar({registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento)});
+        board.hub->remover(u"8"_qs);
+        board.hub->alterar(registros({u"9:C"_qs}));
+        board.hub->alterar({registro(u"9"_qs, u"C"_qs, StatusPedidoEnum::emAndamento)});
         QCOMPARE(chaves(board.controller->pedidos()), (QStringList{u"7:A"_qs, u"8:B"_qs}));
 
         board.hub->liberarLeitura(2);
-        await(std::move(recarga));
+        QTRY_COMPARE(carregando.size(), 2);
         QCOMPARE(chaves(board.controller->pedidos()), (QStringList{u"7:A"_qs, u"9:C"_qs}));
         QCOMPARE(board.pedido(0)->status(), StatusPedidoEnum::emAndamento);
         QCOMPARE(board.pedido(1)->status(), StatusPedidoEnum::emAndamento);
         QCOMPARE(sons.size(), 1);
 
         // Held no longer: a change now is applied at once.
-        board.hub->onPedidoRemovido(u"9"_qs);
+        board.hub->remover(u"9"_qs);
         QCOMPARE(chaves(board.controller->pedidos()), QStringList{u"7:A"_qs});
     }
 
@@ -411,18 +419,17 @@ private slots:
         board.hub->pedidos = registros({u"8:B"_qs});
         if (antigaFalha)
             board.hub->falhaGetAll = u"Tempo de conexão excedido."_qs;
-        QCoro::Task<> antiga = board.hub->onReconectado();
+        board.hub->reconectar();
         board.hub->pedidos = registros({u"9:C"_qs});
         board.hub->falhaGetAll.reset();
-        QCoro::Task<> nova = board.hub->onReconectado();
-        board.hub->onPedidosAlterados(registros({u"9:D"_qs}));
+        board.hub->reconectar();
+        board.hub->alterar(registros({u"9:D"_qs}));
 
         for (const int busca : respostas) {
             board.hub->liberarLeitura(busca);
             QTRY_VERIFY(board.hub->respondidas.contains(busca));
         }
-        await(std::move(antiga));
-        await(std::move(nova));
+        // Each reload ends as its fetch answers.
         QCOMPARE(chaves(board.controller->pedidos()), (QStringList{u"9:C"_qs, u"9:D"_qs}));
         QCOMPARE(board.controller->error(), QString());
         QCOMPARE(board.controller->statusConexao(), StatusConexaoEnum::conectado);
@@ -432,12 +439,12 @@ private slots:
     void withdrawalDeletesThePairingAndGoesHome() {
         Fixture board;
         board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs}));
-        QTRY_VERIFY(board.hub->onDesvinculado);
+        QTRY_VERIFY(board.hub->ouvindo());
         const QString id = board.vinculacoes->armazenada->base.id;
 
-        await(board.hub->onDesvinculado());
+        board.hub->desvincular();
 
-        QCOMPARE(board.vinculacoes->removidas.size(), 1);
+        QTRY_COMPARE(board.vinculacoes->removidas.size(), 1);
         QCOMPARE(board.vinculacoes->removidas.first().base.id, id);
         QCOMPARE(board.navegacoes, QStringList{u"/"_qs});
     }
@@ -445,12 +452,13 @@ private slots:
     void failedWithdrawalKeepsTheBoard() {
         Fixture board;
         board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs}));
-        QTRY_VERIFY(board.hub->onDesvinculado);
+        QTRY_VERIFY(board.hub->ouvindo());
         board.vinculacoes->falharRemocao = true;
 
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(u"^Desvincular: Exception: Falha ao remover"_qs));
-        await(board.hub->onDesvinculado());
+        board.hub->desvincular();
+        apagarAdiados();
 
         QVERIFY(board.navegacoes.isEmpty());
         QCOMPARE(chaves(board.controller->pedidos()), QStringList{u"7:A"_qs});
@@ -616,16 +624,15 @@ private slots:
         Fixture board;
         board.montar(AplicativoEnum::zelmo,
                      {registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento)});
-        QTRY_VERIFY(board.hub->onPedidosAlterados);
+        QTRY_VERIFY(board.hub->ouvindo());
         QPointer<PedidoStore> pressionado = board.pedido(0);
         board.hub->segurar = true;
 
         QCoro::Task<> escrita =
             board.controller->alterarStatusProducao(pressionado, StatusPedidoEnum::finalizado);
         if (voltou)
-            board.hub->onPedidoRemovido(u"7"_qs);
-        board.hub->onPedidosAlterados(
-            {registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento, 2)});
+            board.hub->remover(u"7"_qs);
+        board.hub->alterar({registro(u"7"_qs, u"A"_qs, StatusPedidoEnum::emAndamento, 2)});
         QCOMPARE(board.pedido(0) == pressionado, !voltou);
         QVERIFY(pressionado->alterandoStatus());
         apagarAdiados();
@@ -741,13 +748,13 @@ private slots:
         QCOMPARE(cartoes(), (QStringList{u"A"_qs, u"B"_qs, u"D"_qs}));
 
         // Notices and removals recount; a replaced finished order may come back open.
-        QTRY_VERIFY(board.hub->onPedidosAlterados);
-        board.hub->onPedidosAlterados({registro(u"9"_qs, u"C"_qs, StatusPedidoEnum::emAndamento),
-                                       registro(u"11"_qs, u"E"_qs, StatusPedidoEnum::finalizado)});
+        QTRY_VERIFY(board.hub->ouvindo());
+        board.hub->alterar({registro(u"9"_qs, u"C"_qs, StatusPedidoEnum::emAndamento),
+                            registro(u"11"_qs, u"E"_qs, StatusPedidoEnum::finalizado)});
         QCOMPARE(cartoes(), (QStringList{u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs}));
         QCOMPARE(controller.quantidadeEmAndamento(), 2);
         QCOMPARE(controller.quantidadeFinalizado(), 1);
-        board.hub->onPedidoRemovido(u"7"_qs);
+        board.hub->remover(u"7"_qs);
         QCOMPARE(cartoes(), (QStringList{u"B"_qs, u"C"_qs, u"D"_qs}));
         QCOMPARE(controller.quantidadeAguardando(), 1);
         await(controller.load());
@@ -763,20 +770,21 @@ private slots:
         for (const PedidoStore *pedido : board.controller->pedidos()->as<PedidoStore>())
             QVERIFY(!pedido->timerAtivo());
         // Late notices do nothing.
-        if (board.hub->onPedidosAlterados)
-            board.hub->onPedidosAlterados(registros({u"9:C"_qs}));
+        board.hub->alterar(registros({u"9:C"_qs}));
         QCOMPARE(board.controller->pedidos()->count(), 2);
     }
 
     void handlersOutliveTheController() {
         Fixture board;
         board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs}));
-        QTRY_VERIFY(board.hub->onPedidosAlterados && board.hub->onDesvinculado);
+        QTRY_VERIFY(board.hub->ouvindo());
         board.controller.reset();
-        board.hub->onPedidosAlterados(registros({u"9:C"_qs}));
-        board.hub->onPedidoRemovido(u"7"_qs);
-        await(board.hub->onReconectado());
-        await(board.hub->onDesvinculado());
+        board.hub->alterar(registros({u"9:C"_qs}));
+        board.hub->remover(u"7"_qs);
+        board.hub->reconectar();
+        board.hub->desvincular();
+        apagarAdiados();
+        QCOMPARE(board.hub->buscas, 1);
         QVERIFY(board.navegacoes.isEmpty());
     }
 };

@@ -217,23 +217,17 @@ private slots:
         FakeClock clock;
         PedidoHubLojaTeste hub;
         QList<StatusConexaoEnum::Value> status;
-        hub.setOnStatusConexao([&](StatusConexaoEnum::Value s) { status << s; });
+        connect(&hub, &PedidoHub::statusConexaoChanged, this,
+                [&](StatusConexaoEnum::Value s) { status << s; });
         int chamadas = 0;
+        connect(&hub, &PedidoHub::pedidosAlterados, this, [&] { ++chamadas; });
+        connect(&hub, &PedidoHub::pedidoRemovido, this, [&] { ++chamadas; });
+        connect(&hub, &PedidoHub::reconectado, this, [&] { ++chamadas; });
+        connect(&hub, &PedidoHub::desvinculado, this, [&] { ++chamadas; });
 
-        await(hub.monitorarPedidos([&](QList<PedidoEntity>) { ++chamadas; },
-                                   [&]() -> QCoro::Task<> {
-                                       ++chamadas;
-                                       co_return;
-                                   },
-                                   [&](QString) { ++chamadas; },
-                                   vinculacao(AplicativoEnum::lojaTeste)));
+        await(hub.monitorarPedidos(vinculacao(AplicativoEnum::lojaTeste)));
         QCOMPARE(status, QList{StatusConexaoEnum::conectado});
-        await(hub.monitorarVinculo(
-            [&]() -> QCoro::Task<> {
-                ++chamadas;
-                co_return;
-            },
-            vinculacao(AplicativoEnum::lojaTeste)));
+        await(hub.monitorarVinculo(vinculacao(AplicativoEnum::lojaTeste)));
         clock.advance(std::chrono::minutes(1));
         QCOMPARE(chamadas, 0);
 

@@ -16,9 +16,6 @@ signals:
     void aberto();
 };
 
-const QString kDesconectado = u"Você precisa estar conectado para realizar esta ação."_qs;
-const QDateTime kFim(QDate(2024, 3, 5), QTime(10, 20));
-
 QCoro::Task<std::shared_ptr<PedidoHub>> criar(std::shared_ptr<PedidoHub> hub) {
     co_return hub;
 }
@@ -43,141 +40,36 @@ class TstPedidoService : public QObject {
 
 private slots:
 
-    void fetchWaitsForTheSource() {
+    void sourceIsHandedOutOnceMade() {
         Porteiro porteiro;
         auto hub = std::make_shared<FakePedidoHub>();
-        hub->pedidos = {PedidoEntity{.externalId = u"7"_qs, .codigoPedido = u"A"_qs}};
         PedidoService service([&porteiro, hub] { return criarAoAbrir(&porteiro, hub); });
         QVERIFY(!service.pronto());
 
-        std::optional<QList<PedidoEntity>> recebidos;
-        auto buscar = [&]() -> QCoro::Task<> {
-            VinculacaoEntity vinculacao;
-            vinculacao.idPontoImpressao = u"5"_qs;
-            recebidos = co_await service.buscarPedidosAPI(vinculacao);
-        };
-        QCoro::Task<> busca = buscar();
+        std::shared_ptr<PedidoHub> recebida;
+        auto pedir = [&]() -> QCoro::Task<> { recebida = co_await service.fonte(); };
+        QCoro::Task<> pedido = pedir();
         QCoreApplication::processEvents();
-        QVERIFY(!recebidos);
-        QCOMPARE(hub->buscas, 0);
+        QVERIFY(!recebida);
 
         porteiro.abrir();
-        await(std::move(busca));
+        await(std::move(pedido));
         QVERIFY(service.pronto());
-        QCOMPARE(recebidos->size(), 1);
-        QCOMPARE(hub->vinculacoesBuscadas.first().idPontoImpressao, u"5"_qs);
+        QCOMPARE(recebida, hub);
+        QCOMPARE(await(service.fonte()), hub);
     }
 
-    void sourceThatCannotBeMadeFailsEveryFetch() {
+    void sourceThatCannotBeMadeFailsEveryRequest() {
         PedidoService service([] { return falhar(); });
         for (int i = 0; i < 2; ++i) {
             try {
-                await(service.buscarPedidosAPI(VinculacaoEntity()));
-                QFAIL("the fetch should fail");
+                await(service.fonte());
+                QFAIL("the request should fail");
             } catch (const AppException &e) {
                 QCOMPARE(e.message(), u"Aplicativo não suportado."_qs);
             }
         }
         await(service.dispose());
-    }
-
-    void writesNeedAConnection_data() {
-        QTest::addColumn<StatusConexaoEnum::Value>("conexao");
-        QTest::addColumn<StatusPedidoEnum>("status");
-        QTest::addColumn<bool>("enviaFim");
-        QTest::newRow("connected, finishing")
-            << StatusConexaoEnum::conectado << StatusPedidoEnum::finalizado << true;
-        QTest::newRow("connected, to preparation")
-            << StatusConexaoEnum::conectado << StatusPedidoEnum::emAndamento << false;
-        QTest::newRow("connected, back to waiting")
-            << StatusConexaoEnum::conectado << StatusPedidoEnum::aguardando << false;
-        QTest::newRow("disconnected")
-            << StatusConexaoEnum::desconectado << StatusPedidoEnum::finalizado << false;
-        QTest::newRow("connecting")
-            << StatusConexaoEnum::conectando << StatusPedidoEnum::emAndamento << false;
-    }
-    void writesNeedAConnection() {
-        QFETCH(StatusConexaoEnum::Value, conexao);
-        QFETCH(StatusPedidoEnum, status);
-        QFETCH(bool, enviaFim);
-        auto hub = std::make_shared<FakePedidoHub>();
-        PedidoService service(pronto(hub));
-        service.acompanharConexao({}, [conexao] { return conexao; });
-        const bool conectado = conexao == StatusConexaoEnum::conectado;
-
-        const auto conferirFalha = [&](QCoro::Task<> escrita) {
-            try {
-                await(std::move(escrita));
-                QVERIFY(conectado);
-            } catch (const AppException &e) {
-                QVERIFY(!conectado);
-                QCOMPARE(e.message(), kDesconectado);
-            }
-        };
-        conferirFalha(service.alterarStatusProducao(u"A"_qs, kFim, u"7"_qs, u"5"_qs, status));
-        conferirFalha(
-            service.alterarStatusItens(kFim, {ItemPedidoEntity{.externalId = u"i1"_qs}}, status));
-
-        if (!conectado) {
-            QVERIFY(hub->escritasPedido.isEmpty());
-            QVERIFY(hub->escritasItens.isEmpty());
-            return;
-        }
-        const std::optional<QDateTime> fim = enviaFim ? std::optional(kFim) : std::nullopt;
-        QCOMPARE(hub->escritasPedido.size(), 1);
-        const FakePedidoHub::EscritaPedido &pedido = hub->escritasPedido.first();
-        QCOMPARE(pedido.codigoPedido, u"A"_qs);
-        QCOMPARE(pedido.idPedidoExterno, u"7"_qs);
-        QCOMPARE(pedido.idPontoImpressao, u"5"_qs);
-        QCOMPARE(pedido.status, status);
-        QCOMPARE(pedido.dataHoraFinalizacao, fim);
-        QCOMPARE(hub->escritasItens.size(), 1);
-        QCOMPARE(hub->escritasItens.first().dataHoraFinalizacao, fim);
-        QCOMPARE(hub->escritasItens.first().itens.first().externalId, u"i1"_qs);
-    }
-
-    void listeningIsHandedToTheSource() {
-        Porteiro porteiro;
-        auto hub = std::make_shared<FakePedidoHub>();
-        PedidoService service([&porteiro, hub] { return criarAoAbrir(&porteiro, hub); });
-        QStringList chamadas;
-        service.monitorarPedidos([&](QList<PedidoEntity>) { chamadas << u"alterados"_qs; }, nullptr,
-                                 [&](QString id) { chamadas << id; }, VinculacaoEntity());
-        service.monitorarVinculo([]() -> QCoro::Task<> { co_return; }, VinculacaoEntity());
-        QVERIFY(!hub->onPedidosAlterados && !hub->onDesvinculado);
-
-        porteiro.abrir();
-        QTRY_VERIFY(hub->onPedidosAlterados && hub->onDesvinculado);
-        hub->onPedidosAlterados({});
-        hub->onPedidoRemovido(u"7"_qs);
-        QCOMPARE(chamadas, (QStringList{u"alterados"_qs, u"7"_qs}));
-    }
-
-    void writesWithoutABoardAreRefused() {
-        auto hub = std::make_shared<FakePedidoHub>();
-        PedidoService service(pronto(hub));
-        QVERIFY_THROWS_EXCEPTION(
-            AppException, await(service.alterarStatusProducao(u"A"_qs, kFim, u"7"_qs, u"5"_qs,
-                                                              StatusPedidoEnum::finalizado)));
-        QVERIFY(hub->escritasPedido.isEmpty());
-    }
-
-    void connectionStatusReachesTheBoard() {
-        Porteiro porteiro;
-        auto hub = std::make_shared<FakePedidoHub>();
-        PedidoService service([&porteiro, hub] { return criarAoAbrir(&porteiro, hub); });
-        QList<StatusConexaoEnum::Value> recebidos;
-        service.acompanharConexao([&](StatusConexaoEnum::Value s) { recebidos << s; }, {});
-        porteiro.abrir();
-        QTRY_VERIFY(service.pronto());
-        hub->reportar(StatusConexaoEnum::conectando);
-        hub->reportar(StatusConexaoEnum::desconectado);
-        QCOMPARE(recebidos,
-                 (QList{StatusConexaoEnum::conectando, StatusConexaoEnum::desconectado}));
-        // After dispose the board hears nothing more.
-        await(service.dispose());
-        hub->reportar(StatusConexaoEnum::conectado);
-        QCOMPARE(recebidos.size(), 2);
     }
 
     void disposeEndsAWaitForTheSource() {
@@ -187,7 +79,7 @@ private slots:
         std::optional<QString> falha;
         auto buscar = [&]() -> QCoro::Task<> {
             try {
-                co_await service.buscarPedidosAPI(VinculacaoEntity());
+                co_await service.fonte();
             } catch (const AppException &e) {
                 falha = e.message();
             }

@@ -13,6 +13,37 @@
 
 // The on-premises order source against the stand-in point-of-sale database that scripts/test
 // starts (tests/quastel/seed.sql says what each service is for). Each case starts from the seed.
+// What a source signalled, in order, until this goes.
+class Escuta : public QObject {
+public:
+    explicit Escuta(PedidoHub *hub) {
+        connect(hub, &PedidoHub::statusConexaoChanged, this,
+                [this](StatusConexaoEnum::Value s) { status << s; });
+        connect(hub, &PedidoHub::pedidosAlterados, this, [this](const QList<PedidoEntity> &p) {
+            alterados << p;
+            servicos << p.first().externalId;
+            for (const PedidoEntity &pedido : p)
+                ultimos.insert(pedido.externalId, pedido);
+        });
+        connect(hub, &PedidoHub::pedidoRemovido, this,
+                [this](const QString &id, const QString &codigo) {
+                    removidos << (codigo.isEmpty() ? id : id + u'/' + codigo);
+                    servicos << id;
+                });
+        connect(hub, &PedidoHub::desvinculado, this, [this] { ++desvinculos; });
+    }
+
+    QList<StatusConexaoEnum::Value> status;
+    QList<QList<PedidoEntity>> alterados;
+    // "service" for the whole service, "service/code" for one batch.
+    QStringList removidos;
+    // The service of each change or removal.
+    QStringList servicos;
+    // Each service's latest record.
+    QHash<QString, PedidoEntity> ultimos;
+    int desvinculos = 0;
+};
+
 class TstPedidoHubQuastel : public QObject {
     Q_OBJECT
 
@@ -321,16 +352,14 @@ private slots:
                  1);
     }
 
-    // Changes reach the board through the order channel; a service with nothing left here is
-    // removed.
+    // Changes reach the board through the order channel; a batch or a service with nothing left
+    // here is removed.
     void orderNotifications() {
-        QList<StatusConexaoEnum::Value> status;
-        m_hub->setOnStatusConexao([&status](StatusConexaoEnum::Value s) { status << s; });
-        QList<QList<PedidoEntity>> alterados;
-        QStringList removidos;
-        await(m_hub->monitorarPedidos([&alterados](QList<PedidoEntity> p) { alterados << p; },
-                                      []() -> QCoro::Task<> { co_return; },
-                                      [&removidos](QString id) { removidos << id; }, vinculacao()));
+        Escuta escuta(m_hub.get());
+        QList<StatusConexaoEnum::Value> &status = escuta.status;
+        QList<QList<PedidoEntity>> &alterados = escuta.alterados;
+        QStringList &removidos = escuta.removidos;
+        await(m_hub->monitorarPedidos(vinculacao()));
         QCOMPARE(status, (QList<StatusConexaoEnum::Value>{StatusConexaoEnum::conectando,
                                                           StatusConexaoEnum::conectado}));
 
@@ -342,6 +371,16 @@ private slots:
         sql(u"UPDATE atendimento_item SET status_producao_kds = 2, "
             "data_hora_finalizado_preparo_kds = '2024-05-10 13:00:00' WHERE id_atendimento = 104"_qs);
         QTRY_COMPARE(removidos, QStringList{u"104"_qs});
+
+        // Service 102's first batch goes to the bar: it leaves this station, the second stays.
+        QCOMPARE(pedidos().size(), 9);
+        alterados.clear();
+        removidos.clear();
+        sql(u"UPDATE atendimento_item SET id_produto = 8 WHERE id_atendimento_item IN (10201, 10202)"_qs);
+        QTRY_COMPARE(alterados.size(), 1);
+        QCOMPARE(removidos, QStringList{u"102/1"_qs});
+        QCOMPARE(alterados[0].size(), 1);
+        QCOMPARE(alterados[0][0].codigoPedido, u"2"_qs);
     }
 
     // A notification that cannot be handled is logged and skipped; a read that fails is logged,
@@ -375,12 +414,10 @@ private slots:
         QFETCH(QString, causa);
         QFETCH(QString, conserto);
         QFETCH(QString, noLog);
-        QList<StatusConexaoEnum::Value> status;
-        m_hub->setOnStatusConexao([&status](StatusConexaoEnum::Value s) { status << s; });
-        QList<QList<PedidoEntity>> alterados;
-        await(m_hub->monitorarPedidos([&alterados](QList<PedidoEntity> p) { alterados << p; },
-                                      []() -> QCoro::Task<> { co_return; }, [](QString) {},
-                                      vinculacao()));
+        Escuta escuta(m_hub.get());
+        QList<StatusConexaoEnum::Value> &status = escuta.status;
+        QList<QList<PedidoEntity>> &alterados = escuta.alterados;
+        await(m_hub->monitorarPedidos(vinculacao()));
         sql(causa);
         QTRY_VERIFY2(log().contains(noLog), qPrintable(log().right(400)));
         const bool leituraFalhou = !conserto.isEmpty();
@@ -430,11 +467,9 @@ private slots:
         // the failed write makes the source read the service again.
         const QList<PedidoEntity> lista = pedidos();
         sql(mudanca);
-        QStringList lidos;
-        await(m_hub->monitorarPedidos(
-            [&lidos](QList<PedidoEntity> p) { lidos << p.first().externalId; },
-            []() -> QCoro::Task<> { co_return; }, [&lidos](QString id) { lidos << id; },
-            vinculacao()));
+        Escuta escuta(m_hub.get());
+        const QStringList &lidos = escuta.servicos;
+        await(m_hub->monitorarPedidos(vinculacao()));
         const QString antesDaEscrita = valor(u"SELECT string_agg(id_atendimento_item || ':' || "
                                              "status_producao_kds, ',' ORDER BY "
                                              "id_atendimento_item) FROM atendimento_item"_qs)
@@ -510,10 +545,9 @@ private slots:
         sql(u"CREATE VIEW comanda AS SELECT * FROM comanda_base WHERE leitura_retida(id_comanda)"_qs);
         QCOMPARE(valor(u"SELECT id_comanda FROM comanda WHERE numero = 34"_qs).toInt(), 1);
 
-        QList<QList<PedidoEntity>> alterados;
-        await(m_hub->monitorarPedidos([&alterados](QList<PedidoEntity> p) { alterados << p; },
-                                      []() -> QCoro::Task<> { co_return; }, [](QString) {},
-                                      vinculacao()));
+        Escuta escuta(m_hub.get());
+        QList<QList<PedidoEntity>> &alterados = escuta.alterados;
+        await(m_hub->monitorarPedidos(vinculacao()));
         const auto retidas = [this] {
             return valor(u"SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' "
                          "AND NOT granted"_qs)
@@ -568,13 +602,9 @@ private slots:
             "status_producao_kds, data_hora_inclusao, id_usuario_atendente) SELECT 600000 + g, "
             "p, 1, '1', 0, localtimestamp, 1 FROM generate_series(1, %1) AS g, "
             "generate_series(1, 3) AS p"_qs.arg(servicos));
-        QHash<QString, PedidoEntity> ultimos;
-        await(m_hub->monitorarPedidos(
-            [&ultimos](QList<PedidoEntity> lista) {
-                for (const PedidoEntity &p : lista)
-                    ultimos.insert(p.externalId, p);
-            },
-            []() -> QCoro::Task<> { co_return; }, [](QString) {}, vinculacao()));
+        Escuta escuta(m_hub.get());
+        const QHash<QString, PedidoEntity> &ultimos = escuta.ultimos;
+        await(m_hub->monitorarPedidos(vinculacao()));
 
         sql(u"UPDATE atendimento_item SET status_producao_kds = 1 WHERE id_atendimento > 600000"_qs);
         sql(u"UPDATE atendimento_item SET status_producao_kds = 0 WHERE id_atendimento > 600000 "
@@ -643,14 +673,9 @@ private slots:
     // A wrong password fails the read and the listen with a message for the cook; once the
     // password is right again, the board's reload connects.
     void wrongPassword() {
-        QList<StatusConexaoEnum::Value> status;
-        m_hub->setOnStatusConexao([&status](StatusConexaoEnum::Value s) { status << s; });
-        // A plain function: the callbacks are made before any coroutine starts.
-        const auto ouvir = [this] {
-            return m_hub->monitorarPedidos([](QList<PedidoEntity>) {},
-                                           []() -> QCoro::Task<> { co_return; }, [](QString) {},
-                                           vinculacao());
-        };
+        Escuta escuta(m_hub.get());
+        const QList<StatusConexaoEnum::Value> &status = escuta.status;
+        const auto ouvir = [this] { return m_hub->monitorarPedidos(vinculacao()); };
         {
             ScopedEnv senha("TAVRIK_QUASTEL_DB_PASSWORD", QByteArray("senha-errada"));
             AppSettings::reload();
@@ -698,17 +723,11 @@ private slots:
         QFETCH(QString, update);
         QFETCH(int, desvinculos);
         QFETCH(bool, comPedidos);
+        Escuta escuta(m_hub.get());
+        const int &chamadas = escuta.desvinculos;
         if (comPedidos)
-            await(m_hub->monitorarPedidos([](QList<PedidoEntity>) {},
-                                          []() -> QCoro::Task<> { co_return; }, [](QString) {},
-                                          vinculacao()));
-        int chamadas = 0;
-        await(m_hub->monitorarVinculo(
-            [&chamadas]() -> QCoro::Task<> {
-                ++chamadas;
-                co_return;
-            },
-            vinculacao()));
+            await(m_hub->monitorarPedidos(vinculacao()));
+        await(m_hub->monitorarVinculo(vinculacao()));
         sql(update);
         if (desvinculos)
             QTRY_COMPARE(chamadas, desvinculos);
@@ -719,13 +738,9 @@ private slots:
 
     // A broken station notification is logged and skipped; the listen goes on.
     void brokenStationNotificationIsSkipped() {
-        int chamadas = 0;
-        await(m_hub->monitorarVinculo(
-            [&chamadas]() -> QCoro::Task<> {
-                ++chamadas;
-                co_return;
-            },
-            vinculacao()));
+        Escuta escuta(m_hub.get());
+        const int &chamadas = escuta.desvinculos;
+        await(m_hub->monitorarVinculo(vinculacao()));
         sql(u"SELECT pg_notify('ponto_impressao_modificado_tavrik', 'isto não é json')"_qs);
         sql(u"UPDATE ponto_impressao SET tavrik_id_vinculacao = NULL WHERE id_ponto_impressao = 1"_qs);
         QTRY_COMPARE(chamadas, 1);
@@ -745,10 +760,8 @@ private slots:
 
     // Both channels are heard on one connection; stopping ends it.
     void disposeClosesTheListens() {
-        await(m_hub->monitorarPedidos([](QList<PedidoEntity>) {},
-                                      []() -> QCoro::Task<> { co_return; }, [](QString) {},
-                                      vinculacao()));
-        await(m_hub->monitorarVinculo([]() -> QCoro::Task<> { co_return; }, vinculacao()));
+        await(m_hub->monitorarPedidos(vinculacao()));
+        await(m_hub->monitorarVinculo(vinculacao()));
         QCOMPARE(conexoesAbertas(), 1);
         await(m_hub->dispose());
         QTRY_COMPARE(conexoesAbertas(), 0);

@@ -74,14 +74,17 @@ public:
                            calls << QStringLiteral("RemoverPedido ") + compact(arguments);
                            co_return;
                        });
-        connection->onReconnecting([this](std::optional<QString> error) {
-            record(QStringLiteral("reconnecting"), error, State::Reconnecting);
+        QObject::connect(connection.get(), &HubConnection::reconnecting,
+                         [this](std::optional<QString> error) {
+                             record(QStringLiteral("reconnecting"), error, State::Reconnecting);
+                         });
+        QObject::connect(connection.get(), &HubConnection::reconnected, [this](QString id) {
+            record(QStringLiteral("reconnected"), id, State::Connected);
         });
-        connection->onReconnected(
-            [this](QString id) { record(QStringLiteral("reconnected"), id, State::Connected); });
-        connection->onClose([this](std::optional<QString> error) {
-            record(QStringLiteral("closed"), error, State::Disconnected);
-        });
+        QObject::connect(connection.get(), &HubConnection::closed,
+                         [this](std::optional<QString> error) {
+                             record(QStringLiteral("closed"), error, State::Disconnected);
+                         });
     }
 
     std::shared_ptr<Outcome> start() { return begin(connection->start()); }

@@ -47,6 +47,7 @@ class TstPedidoHubZelmo : public QObject {
     std::shared_ptr<FakeVinculacaoService> m_vinculacoes;
     std::unique_ptr<PedidoHubZelmo> m_hub;
     QList<StatusConexaoEnum::Value> m_status;
+    std::unique_ptr<QObject> m_escuta;
     std::unique_ptr<FakeClock> m_clock; // outlives the source, whose timers run on it
 
     VinculacaoEntity vinculacao() const {
@@ -61,16 +62,20 @@ class TstPedidoHubZelmo : public QObject {
         m_hub.reset();
         auto api = std::make_shared<ZelmoCloudApi>(m_vinculacoes);
         m_hub = std::make_unique<PedidoHubZelmo>(m_vinculacoes, api);
-        m_hub->setOnStatusConexao([this](StatusConexaoEnum::Value s) { m_status << s; });
+        connect(m_hub.get(), &PedidoHub::statusConexaoChanged, this,
+                [this](StatusConexaoEnum::Value s) { m_status << s; });
     }
+    // What the source signals goes to the test's own lists until the test ends.
     QCoro::Task<> monitorar(QList<QList<PedidoEntity>> *alterados, QStringList *removidos,
                             int *reconexoes) {
-        return m_hub->monitorarPedidos([alterados](QList<PedidoEntity> p) { *alterados << p; },
-                                       [reconexoes]() -> QCoro::Task<> {
-                                           ++*reconexoes;
-                                           co_return;
-                                       },
-                                       [removidos](QString id) { *removidos << id; }, vinculacao());
+        m_escuta = std::make_unique<QObject>();
+        connect(m_hub.get(), &PedidoHub::pedidosAlterados, m_escuta.get(),
+                [alterados](const QList<PedidoEntity> &p) { *alterados << p; });
+        connect(m_hub.get(), &PedidoHub::pedidoRemovido, m_escuta.get(),
+                [removidos](const QString &id) { *removidos << id; });
+        connect(m_hub.get(), &PedidoHub::reconectado, m_escuta.get(),
+                [reconexoes] { ++*reconexoes; });
+        return m_hub->monitorarPedidos(vinculacao());
     }
 
 private slots:
@@ -89,6 +94,7 @@ private slots:
         criarHub();
     }
     void cleanup() {
+        m_escuta.reset();
         if (m_hub)
             await(m_hub->dispose());
         m_hub.reset();
@@ -255,12 +261,8 @@ private slots:
 
     void unpairing() {
         int desvinculos = 0;
-        await(m_hub->monitorarVinculo(
-            [&desvinculos]() -> QCoro::Task<> {
-                ++desvinculos;
-                co_return;
-            },
-            vinculacao()));
+        connect(m_hub.get(), &PedidoHub::desvinculado, this, [&desvinculos] { ++desvinculos; });
+        await(m_hub->monitorarVinculo(vinculacao()));
         QList<QList<PedidoEntity>> alterados;
         QStringList removidos;
         int reconexoes = 0;

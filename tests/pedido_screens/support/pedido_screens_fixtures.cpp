@@ -143,8 +143,10 @@ void PedidoControllerFake::setError(const QString &error) {
 }
 
 PedidoStore *PedidoControllerFake::adicionar(const QVariantMap &dados) {
-    PedidoStore *pedido =
-        PedidoStoreFactory::fromEntity(PedidoScreensFixtures::pedido(dados), this);
+    const QSharedPointer<PedidoStore> compartilhado =
+        PedidoStoreFactory::compartilhado(PedidoScreensFixtures::pedido(dados));
+    PedidoStore *pedido = compartilhado.data();
+    m_compartilhados.insert(pedido, compartilhado);
     connect(pedido, &PedidoStore::statusChanged, this, &PedidoControllerFake::filtrar);
     m_pedidos->append(pedido);
     filtrar();
@@ -157,7 +159,9 @@ void PedidoControllerFake::remover(PedidoStore *pedido) {
         return;
     m_pedidos->removeAt(row);
     pedido->marcarRemovido();
-    pedido->descartar();
+    pedido->dispose();
+    disconnect(pedido, nullptr, this, nullptr);
+    m_compartilhados.remove(pedido);
     filtrar();
 }
 

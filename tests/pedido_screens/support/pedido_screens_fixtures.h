@@ -9,9 +9,11 @@
 #include <QColor>
 #include <QCoroQmlTask>
 #include <QCoroTask>
+#include <QHash>
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <array>
@@ -128,6 +130,8 @@ private:
     bool m_loading = false;
     QString m_error;
     ObjectListModel *m_pedidos;
+    // The board's share of each listed store, as the real board keeps it.
+    QHash<PedidoStore *, QSharedPointer<PedidoStore>> m_compartilhados;
     ObjectListModel *m_pedidosFiltrados;
     VisaoDoDiaModel *m_visaoDoDia;
     QObject *m_vinculacao;

@@ -29,6 +29,7 @@ public:
     const QList<QObject *> &objects() const { return m_objects; }
     Q_INVOKABLE QObject *get(int row) const;
     Q_INVOKABLE int indexOf(QObject *object) const { return int(m_objects.indexOf(object)); }
+    int indexOf(QObject *object, int from) const { return int(m_objects.indexOf(object, from)); }
 
     // The typed elements, for C++ callers that know what the list holds.
     template <typename T> QList<T *> as() const {

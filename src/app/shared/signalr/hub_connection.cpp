@@ -169,14 +169,6 @@ void HubConnection::setHandler(const QString &target, Callback<QJsonArray> handl
     m_handlers.insert(target.toLower(), std::move(handler));
 }
 
-void HubConnection::onClose(std::function<void(std::optional<QString>)> callback) {
-    m_onClose = std::move(callback);
-}
-
-void HubConnection::onReconnecting(std::function<void(std::optional<QString>)> callback) {
-    m_onReconnecting = std::move(callback);
-}
-
 template <typename Arg>
 void HubConnection::invoke(const Callback<Arg> &callback, Arg argument, const QString &context) {
     // Copies: a callback may replace itself, or drop this connection, while it runs.
@@ -342,14 +334,7 @@ QCoro::Task<> HubConnection::openWebSocket(QUrl url, QByteArray accessToken, qui
 QCoro::Task<> HubConnection::reconnect(std::optional<QString> error, quint64 operation) {
     const LifeGuard guard(this);
     m_state = State::Reconnecting;
-    if (m_onReconnecting) {
-        const auto callback = m_onReconnecting;
-        try {
-            callback(error);
-        } catch (...) {
-            report(QStringLiteral("SignalR onReconnecting"));
-        }
-    }
+    emit reconnecting(error);
     for (const milliseconds delay : m_reconnectDelays) {
         // Stopped or destroyed, by a callback or during the wait.
         if (!guard || m_operation != operation)
@@ -377,8 +362,7 @@ QCoro::Task<> HubConnection::reconnect(std::optional<QString> error, quint64 ope
             continue;
         }
         becomeConnected();
-        const QString connectionId = m_connectionId;
-        invoke(m_onReconnected, connectionId, QStringLiteral("SignalR onReconnected"));
+        emit reconnected(m_connectionId);
         if (guard && m_state == State::Connected)
             processEarlyRecords();
         co_return;
@@ -427,14 +411,8 @@ void HubConnection::completeClose(std::optional<QString> error) {
     stopTimers();
     dropSocket();
     m_state = State::Disconnected;
-    if (std::exchange(m_started, false) && m_onClose) {
-        const auto callback = m_onClose;
-        try {
-            callback(error);
-        } catch (...) {
-            report(QStringLiteral("SignalR onClose"));
-        }
-    }
+    if (std::exchange(m_started, false))
+        emit closed(error);
 }
 
 void HubConnection::stopTimers() {

@@ -40,11 +40,11 @@ public:
 // Clock::instance(), so a FakeClock drives all of it. Failures are thrown as AppException with the
 // protocol's own (English) messages, and the callbacks receive those same texts.
 //
-// Handlers and callbacks stay registered across reconnections and across stop() and start(); one
-// per target or callback, a new registration replacing the old one. They run on the event loop and
-// must not block it. A handler or callback may return QCoro::Task<>: it is started and kept alive
-// until it ends, but never awaited by the connection (messages go on arriving meanwhile). Whatever
-// a handler or callback throws goes to ErrorHandler; the connection carries on. They are called
+// Handlers stay registered across reconnections and across stop() and start(); one per target, a
+// new registration replacing the old one. They run on the event loop and must not block it. A
+// handler may return QCoro::Task<>: it is started and kept alive until it ends, but never awaited
+// by the connection (messages go on arriving meanwhile). Whatever a handler throws goes to
+// ErrorHandler; the connection carries on. Handlers and the slots of the connection's signals run
 // from inside the socket's signals: to get rid of the connection from one of them, deleteLater().
 class HubConnection : public QObject {
     Q_OBJECT
@@ -96,21 +96,17 @@ public:
     }
     void off(const QString &target);
 
+signals:
     // After a started connection closed for good, with the error that closed it, if any: the
     // last reconnect attempt failed (no error), stop() (no error), a Close message without
     // reconnection (its error), a lost connection without reconnect delays (its error).
-    void onClose(std::function<void(std::optional<QString> error)> callback);
+    void closed(std::optional<QString> error);
     // A lost connection starts reconnecting (state Reconnecting), with the error that ended it,
     // if any; a normal WebSocket close and a Close message without an error have none.
-    void onReconnecting(std::function<void(std::optional<QString> error)> callback);
-    // Reconnected (state Connected), with the new connection id. F: void(QString) or
-    // QCoro::Task<>(QString); a coroutine is started, not awaited, so a reload it awaits runs
-    // while new messages are already being dispatched.
-    template <typename F>
-    requires std::invocable<F &, QString>
-    void onReconnected(F callback) {
-        m_onReconnected = HubConnection::callback<QString>(std::move(callback));
-    }
+    void reconnecting(std::optional<QString> error);
+    // Reconnected (state Connected), with the new connection id. Messages that came with the new
+    // handshake are dispatched right after it.
+    void reconnected(QString connectionId);
 
 private:
     class Wait;
@@ -180,7 +176,4 @@ private:
     std::unique_ptr<ClockTicker> m_serverTimeout;
 
     QHash<QString, Callback<QJsonArray>> m_handlers;
-    std::function<void(std::optional<QString>)> m_onClose;
-    std::function<void(std::optional<QString>)> m_onReconnecting;
-    Callback<QString> m_onReconnected;
 };

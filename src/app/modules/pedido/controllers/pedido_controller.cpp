@@ -56,23 +56,6 @@ QString chave(const QString &externalId, const QString &codigoPedido) {
     return externalId + QChar(0) + codigoPedido;
 }
 
-// Holds an order's store while a status change works on it.
-class Retencao {
-public:
-    explicit Retencao(PedidoStore *pedido) : m_pedido(pedido) {
-        if (pedido)
-            pedido->reter();
-    }
-    ~Retencao() {
-        if (m_pedido)
-            m_pedido->liberar();
-    }
-    Retencao(const Retencao &) = delete;
-    Retencao &operator=(const Retencao &) = delete;
-
-private:
-    QPointer<PedidoStore> m_pedido;
-};
 } // namespace
 
 PedidoController::PedidoController(std::shared_ptr<IVinculacaoService> vinculacaoService,
@@ -95,13 +78,6 @@ PedidoController::PedidoController(std::shared_ptr<IVinculacaoService> vinculaca
     m_statusConexaoCor.setBinding([this] { return StatusConexaoEnum::cor(m_statusConexao); });
 
     const QPointer<PedidoController> self(this);
-    m_pedidoService->acompanharConexao(
-        [self](StatusConexaoEnum::Value status) {
-            if (self)
-                self->setStatusConexao(status);
-        },
-        [self] { return self ? self->statusConexao() : StatusConexaoEnum::desconectado; });
-
     m_reconexao = new ReconexaoAutomatica(
         [self] {
             if (self)
@@ -117,7 +93,8 @@ PedidoController::PedidoController(std::shared_ptr<IVinculacaoService> vinculaca
 }
 
 PedidoController::~PedidoController() {
-    // The stores are children; stop their clocks before they go.
+    // The stores go with the board's share on the next turn of the event loop, or with the last
+    // screen showing one; their clocks stop now.
     for (PedidoStore *pedido : m_pedidos->as<PedidoStore>())
         pedido->dispose();
 }
@@ -148,7 +125,7 @@ void PedidoController::setRecordacao(std::shared_ptr<RecordacaoPedidos> recordac
 
 PedidoStore *PedidoController::pedidoPorChave(const QString &externalId,
                                               const QString &codigoPedido) const {
-    return m_porChave.value(chave(externalId, codigoPedido));
+    return m_porChave.value(chave(externalId, codigoPedido)).data();
 }
 
 void PedidoController::setLoading(bool loading) {
@@ -234,10 +211,16 @@ QCoro::Task<PedidoController::Escuta> PedidoController::_ouvir() {
     const LifeGuard vivo(this);
     Escuta escuta;
     try {
-        co_await _monitorarPedidos();
+        const std::shared_ptr<IPedidoService> pedidoService = m_pedidoService;
+        const std::shared_ptr<PedidoHub> fonte = co_await pedidoService->fonte();
         if (!vivo)
             co_return escuta;
-        co_await _monitorarVinculo();
+        _acompanhar(fonte.get());
+        const VinculacaoEntity vinculacao = m_vinculacao->toEntity();
+        co_await fonte->monitorarPedidos(vinculacao);
+        if (!vivo)
+            co_return escuta;
+        co_await fonte->monitorarVinculo(vinculacao);
     } catch (...) {
         escuta.falha = std::current_exception();
         if (vivo)
@@ -279,7 +262,7 @@ void PedidoController::_soltarRetidos() {
         if (alteracao.removido.isEmpty())
             _onPedidosAlterados(alteracao.pedidos);
         else
-            _onPedidoRemovido(alteracao.removido);
+            _onPedidoRemovido(alteracao.removido, alteracao.codigoRemovido);
     }
 }
 
@@ -289,79 +272,72 @@ void PedidoController::_soltarRetidos() {
 QCoro::Task<> PedidoController::_buscarPedidos(quint64 leitura) {
     const LifeGuard vivo(this);
     const std::shared_ptr<IPedidoService> pedidoService = m_pedidoService;
-    const QList<PedidoEntity> registros =
-        co_await pedidoService->buscarPedidosAPI(m_vinculacao->toEntity());
+    const VinculacaoEntity vinculacao = m_vinculacao->toEntity();
+    const std::shared_ptr<PedidoHub> fonte = co_await pedidoService->fonte();
+    const QList<PedidoEntity> registros = co_await fonte->getAll(vinculacao);
     if (!vivo || m_disposed || leitura != m_leituras)
         co_return;
 
+    // One row per key: a key sent twice keeps its first place and its last record, as a later
+    // record of an order replaces the earlier one.
+    QList<PedidoEntity> unicos;
+    unicos.reserve(registros.size());
     QHash<QString, qsizetype> buscados;
-    for (qsizetype i = 0; i < registros.size(); ++i)
-        buscados.insert(chave(registros[i].externalId, registros[i].codigoPedido), i);
+    buscados.reserve(registros.size());
+    for (const PedidoEntity &registro : registros) {
+        const QString chaveRegistro = chave(registro.externalId, registro.codigoPedido);
+        if (const auto lugar = buscados.constFind(chaveRegistro); lugar != buscados.cend()) {
+            unicos[*lugar] = registro;
+            continue;
+        }
+        buscados.insert(chaveRegistro, unicos.size());
+        unicos.append(registro);
+    }
     for (int row = m_pedidos->count() - 1; row >= 0; --row) {
         const auto *pedido = static_cast<const PedidoStore *>(m_pedidos->get(row));
         if (!buscados.contains(chave(pedido->externalId(), pedido->codigoPedidoItem())))
             _remover(row);
     }
 
-    for (int row = 0; row < int(registros.size()); ++row) {
-        const PedidoEntity &registro = registros[row];
-        const QString procurada = chave(registro.externalId, registro.codigoPedido);
-        int atual = -1;
-        for (int r = m_porChave.contains(procurada) ? row : m_pedidos->count();
-             r < m_pedidos->count(); ++r) {
-            const auto *pedido = static_cast<const PedidoStore *>(m_pedidos->get(r));
-            if (chave(pedido->externalId(), pedido->codigoPedidoItem()) == procurada) {
-                atual = r;
-                break;
-            }
-        }
-        if (atual < 0) {
+    for (int row = 0; row < int(unicos.size()); ++row) {
+        const PedidoEntity &registro = unicos[row];
+        PedidoStore *pedido = pedidoPorChave(registro.externalId, registro.codigoPedido);
+        if (!pedido) {
             m_pedidos->insert(row, _novoPedido(registro));
             continue;
         }
-        // Taken out and put back rather than moved: the filtered view would turn a move into a
-        // reset of every card.
+        // Rows before `row` are placed already. Taken out and put back rather than moved: the
+        // filtered view would turn a move into a reset of every card.
+        const int atual = m_pedidos->indexOf(pedido, row);
         if (atual != row)
             m_pedidos->insert(row, m_pedidos->removeAt(atual));
-        static_cast<PedidoStore *>(m_pedidos->get(row))->atualizar(registro);
+        pedido->atualizar(registro);
     }
-    // Rows of an order the board held more often than the fetch sent it are left at the end.
-    while (m_pedidos->count() > registros.size())
-        _remover(m_pedidos->count() - 1);
     _contarPedidos();
     qInfo().noquote() << "Pedidos carregados:" << m_pedidos->count();
 }
 
-QCoro::Task<> PedidoController::_monitorarPedidos() {
-    const QPointer<PedidoController> self(this);
-    return m_pedidoService->monitorarPedidos(
-        [self](QList<PedidoEntity> pedidos) {
-            if (self)
-                self->_onPedidosAlterados(pedidos);
-        },
-        [self]() -> QCoro::Task<> {
-            // Not a coroutine itself: its captures would not outlive the std::function.
-            return self ? self->_onReconectado() : nada();
-        },
-        [self](QString idPedido) {
-            if (self)
-                self->_onPedidoRemovido(idPedido);
-        },
-        m_vinculacao->toEntity());
-}
-
-QCoro::Task<> PedidoController::_monitorarVinculo() {
-    const QPointer<PedidoController> self(this);
-    return m_pedidoService->monitorarVinculo(
-        [self]() -> QCoro::Task<> { return self ? self->_onDesvinculado() : nada(); },
-        m_vinculacao->toEntity());
+// The board follows one source for its whole life; a second load finds it connected already.
+void PedidoController::_acompanhar(PedidoHub *fonte) {
+    if (m_fonte == fonte)
+        return;
+    if (m_fonte)
+        disconnect(m_fonte, nullptr, this, nullptr);
+    m_fonte = fonte;
+    connect(fonte, &PedidoHub::pedidosAlterados, this, &PedidoController::_onPedidosAlterados);
+    connect(fonte, &PedidoHub::pedidoRemovido, this, &PedidoController::_onPedidoRemovido);
+    connect(fonte, &PedidoHub::reconectado, this,
+            [this] { fireAndForget(_onReconectado(), QStringLiteral("Recarregar pedidos")); });
+    connect(fonte, &PedidoHub::desvinculado, this,
+            [this] { fireAndForget(_onDesvinculado(), QStringLiteral("Desvincular")); });
+    connect(fonte, &PedidoHub::statusConexaoChanged, this, &PedidoController::setStatusConexao);
 }
 
 void PedidoController::_onPedidosAlterados(const QList<PedidoEntity> &registros) {
     if (m_disposed || registros.isEmpty())
         return;
     if (m_retidos) {
-        m_retidos->append({registros, {}});
+        m_retidos->append({registros, {}, {}});
         return;
     }
 
@@ -379,31 +355,6 @@ void PedidoController::_onPedidosAlterados(const QList<PedidoEntity> &registros)
             break;
     }
     const bool novo = !pendentes.isEmpty();
-
-    // The on-premises source always sends every current batch of a service it reports, so a
-    // batch it left out is gone.
-    if (m_vinculacao->isQuastel()) {
-        QList<std::pair<QString, QStringList>> enviados;
-        for (const PedidoEntity &registro : registros) {
-            const auto atendimento =
-                std::find_if(enviados.begin(), enviados.end(),
-                             [&](const auto &par) { return par.first == registro.externalId; });
-            if (atendimento == enviados.end())
-                enviados.append({registro.externalId, {registro.codigoPedido}});
-            else
-                atendimento->second.append(registro.codigoPedido);
-        }
-        for (int row = m_pedidos->count() - 1; row >= 0; --row) {
-            const auto *pedido = static_cast<const PedidoStore *>(m_pedidos->get(row));
-            const QString externalId = pedido->externalId();
-            const auto atendimento =
-                std::find_if(enviados.cbegin(), enviados.cend(),
-                             [&](const auto &par) { return par.first == externalId; });
-            if (atendimento != enviados.cend() &&
-                !atendimento->second.contains(pedido->codigoPedidoItem()))
-                _remover(row);
-        }
-    }
 
     for (const PedidoEntity &registro : registros)
         _atualizarPedido(registro);
@@ -438,15 +389,17 @@ QCoro::Task<> PedidoController::_onReconectado() {
         setLoading(false);
 }
 
-void PedidoController::_onPedidoRemovido(const QString &idPedido) {
+void PedidoController::_onPedidoRemovido(const QString &idPedido, const QString &codigoPedido) {
     if (m_disposed)
         return;
     if (m_retidos) {
-        m_retidos->append({{}, idPedido});
+        m_retidos->append({{}, idPedido, codigoPedido});
         return;
     }
     for (int row = m_pedidos->count() - 1; row >= 0; --row) {
-        if (static_cast<const PedidoStore *>(m_pedidos->get(row))->externalId() == idPedido)
+        const auto *pedido = static_cast<const PedidoStore *>(m_pedidos->get(row));
+        if (pedido->externalId() == idPedido &&
+            (codigoPedido.isEmpty() || pedido->codigoPedidoItem() == codigoPedido))
             _remover(row);
     }
     _contarPedidos();
@@ -470,6 +423,13 @@ void PedidoController::_tratarErro(const std::exception_ptr &error) {
     const PropertyUpdateGroup acao;
     m_statusConexao = StatusConexaoEnum::desconectado;
     m_error = errorText(error);
+}
+
+// A write goes out only while the board is connected: a cook pressing on a board that says
+// otherwise learns at once that nothing was written.
+void PedidoController::_exigirConexao() const {
+    if (m_statusConexao.value() != StatusConexaoEnum::conectado)
+        throw AppException(QStringLiteral("Você precisa estar conectado para realizar esta ação."));
 }
 
 void PedidoController::_setAlterandoEtapa(PedidoStore *pedido, StatusPedidoEnum status) {
@@ -502,7 +462,8 @@ QCoro::Task<> PedidoController::alterarStatusProducao(PedidoStore *pedidoAlterad
     if (pedidoAlterado->removido())
         throw AppException(QStringLiteral("Este pedido foi removido do ponto de venda."));
     const QPointer<PedidoStore> pedido(pedidoAlterado);
-    const Retencao retencao(pedidoAlterado);
+    // Kept readable until this ends, also if its order leaves the board meanwhile.
+    const QSharedPointer<PedidoStore> compartilhado = pedidoAlterado->sharedFromThis();
     const LifeGuard vivo(this);
     const bool estavaFinalizado = pedidoAlterado->finalizado();
     // Where the outcome lands: the pressed order, or the board's newer copy of it.
@@ -523,10 +484,15 @@ QCoro::Task<> PedidoController::alterarStatusProducao(PedidoStore *pedidoAlterad
         } else {
             const QString externalId = pedido->externalId();
             const QString codigo = pedido->codigoPedidoItem();
+            _exigirConexao();
+            const std::optional<QDateTime> finalizacao =
+                status == StatusPedidoEnum::finalizado ? pedido->dataHoraUltimoItemFinalizado()
+                                                       : std::nullopt;
+            const QString idPontoImpressao = m_vinculacao->idPontoImpressao();
             const std::shared_ptr<IPedidoService> pedidoService = m_pedidoService;
-            co_await pedidoService->alterarStatusProducao(
-                codigo, pedido->dataHoraUltimoItemFinalizado(), externalId,
-                m_vinculacao->idPontoImpressao(), status);
+            const std::shared_ptr<PedidoHub> fonte = co_await pedidoService->fonte();
+            co_await fonte->alterarStatusProducao(codigo, finalizacao, externalId, idPontoImpressao,
+                                                  status);
             // The result goes to the order as the board holds it now (the source may have sent a
             // newer copy meanwhile), and to the copy that was pressed, which a screen may still
             // show.
@@ -594,8 +560,9 @@ QCoro::Task<> PedidoController::alterarStatusItem(ItemPedidoStore *itemAlterado,
     item->setAlterandoStatus(true);
     const bool voltandoEtapa = status.value() < item->status().value();
     PedidoStore *pedido = _pedidoDoItem(item);
-    // The group's stores belong to the order, which is held until this ends.
-    const Retencao retencao(pedido);
+    // The group's stores belong to the order, which is kept until this ends.
+    const QSharedPointer<PedidoStore> compartilhado =
+        pedido ? pedido->sharedFromThis() : QSharedPointer<PedidoStore>();
     const QList<ItemPedidoStore *> grupo =
         pedido ? pedido->desagruparItensByItem(item) : QList<ItemPedidoStore *>();
     std::exception_ptr falha;
@@ -605,9 +572,13 @@ QCoro::Task<> PedidoController::alterarStatusItem(ItemPedidoStore *itemAlterado,
         itens.reserve(grupo.size());
         for (const ItemPedidoStore *agrupado : grupo)
             itens.append(agrupado->toEntity());
+        _exigirConexao();
+        const std::optional<QDateTime> finalizacao = status == StatusPedidoEnum::finalizado
+                                                         ? item->dataHoraFinalizadoPreparo()
+                                                         : std::nullopt;
         const std::shared_ptr<IPedidoService> pedidoService = m_pedidoService;
-        co_await pedidoService->alterarStatusItens(item->dataHoraFinalizadoPreparo(), itens,
-                                                   status);
+        const std::shared_ptr<PedidoHub> fonte = co_await pedidoService->fonte();
+        co_await fonte->alterarStatusItens(finalizacao, itens, status);
         if (vivo) {
             if (status == StatusPedidoEnum::finalizado)
                 ColetaDadosUtils::finalizouItens(coletaDadosDe(grupo));
@@ -644,16 +615,16 @@ void PedidoController::atualizarStatusItem(ItemPedidoStore *item, StatusPedidoEn
 void PedidoController::visualizarPedido(PedidoStore *pedido, const QJSValue &statusChangeCallback) {
     if (!pedido)
         return;
-    // The screen's own holder takes over once it is built; this one bridges the way there.
-    auto retencao = std::make_shared<Retencao>(pedido);
+    // The screen shares the order once it is built; this share bridges the way there.
+    QSharedPointer<PedidoStore> compartilhado = pedido->sharedFromThis();
     QCoro::Task<QVariant> aberta = m_rotas.empurrar(
         QStringLiteral("../pedido_finalizado/"),
         {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
          {QStringLiteral("statusChangeCallback"), QVariant::fromValue(statusChangeCallback)}});
     fireAndForget(
-        [](QCoro::Task<QVariant> aberta, std::shared_ptr<Retencao>) -> QCoro::Task<> {
+        [](QCoro::Task<QVariant> aberta, QSharedPointer<PedidoStore>) -> QCoro::Task<> {
             co_await std::move(aberta);
-        }(std::move(aberta), std::move(retencao)),
+        }(std::move(aberta), std::move(compartilhado)),
         QStringLiteral("Pedido finalizado"));
 }
 
@@ -662,6 +633,9 @@ void PedidoController::dispose() {
         return;
     m_disposed = true;
     m_reconexao->parar();
+    // What the source says while it closes is not the board's any more.
+    if (m_fonte)
+        disconnect(m_fonte, nullptr, this, nullptr);
     if (m_recordacao && m_recordacao->quadro() == this)
         m_recordacao->setQuadro(nullptr);
     fireAndForget(disporServico(m_pedidoService), QStringLiteral("Liberar fonte de pedidos"));
@@ -670,34 +644,20 @@ void PedidoController::dispose() {
 }
 
 PedidoStore *PedidoController::_novoPedido(const PedidoEntity &registro) {
-    PedidoStore *pedido = PedidoStoreFactory::fromEntity(registro, this);
-    // A key the fetch sent twice keeps the first store in the index.
+    QSharedPointer<PedidoStore> pedido = PedidoStoreFactory::compartilhado(registro);
     const QString chavePedido = chave(registro.externalId, registro.codigoPedido);
-    if (!m_porChave.contains(chavePedido))
-        m_porChave.insert(chavePedido, pedido);
-    connect(pedido, &PedidoStore::statusChanged, this, &PedidoController::_contarPedidos);
-    return pedido;
+    Q_ASSERT(!m_porChave.contains(chavePedido));
+    m_porChave.insert(chavePedido, pedido);
+    connect(pedido.data(), &PedidoStore::statusChanged, this, &PedidoController::_contarPedidos);
+    return pedido.data();
 }
 
 void PedidoController::_remover(int row) {
     auto *pedido = static_cast<PedidoStore *>(m_pedidos->removeAt(row));
     pedido->marcarRemovido();
-    _descartar(pedido);
-}
-
-void PedidoController::_descartar(PedidoStore *pedido) {
-    const QString chavePedido = chave(pedido->externalId(), pedido->codigoPedidoItem());
-    if (m_porChave.value(chavePedido) == pedido) {
-        m_porChave.remove(chavePedido);
-        for (PedidoStore *outro : m_pedidos->as<PedidoStore>()) {
-            if (chave(outro->externalId(), outro->codigoPedidoItem()) == chavePedido) {
-                m_porChave.insert(chavePedido, outro);
-                break;
-            }
-        }
-    }
+    pedido->dispose();
     disconnect(pedido, nullptr, this, nullptr);
-    pedido->descartar();
+    m_porChave.remove(chave(pedido->externalId(), pedido->codigoPedidoItem()));
 }
 
 void PedidoController::_contarPedidos() {

@@ -159,14 +159,14 @@ private:
     QCoro::Task<> _lerTudo();
     QCoro::Task<> _buscarPedidos(quint64 leitura);
     void _soltarRetidos();
-    QCoro::Task<> _monitorarPedidos();
-    QCoro::Task<> _monitorarVinculo();
+    void _acompanhar(PedidoHub *fonte);
     void _onPedidosAlterados(const QList<PedidoEntity> &pedidos);
     QCoro::Task<> _onReconectado();
-    void _onPedidoRemovido(const QString &idPedido);
+    void _onPedidoRemovido(const QString &idPedido, const QString &codigoPedido);
     QCoro::Task<> _onDesvinculado();
     void _atualizarPedido(const PedidoEntity &pedido);
     void _tratarErro(const std::exception_ptr &error);
+    void _exigirConexao() const;
     void _setAlterandoEtapa(PedidoStore *pedido, StatusPedidoEnum status);
     void _setDuracaoPreparoItem(const QList<ItemPedidoStore *> &itens);
     void _enviarAlteracaoPedidoAnalytics(PedidoStore *pedido);
@@ -174,10 +174,9 @@ private:
 
     // A store in `pedidos` is the board's, updated in place while its order is open; one whose
     // order leaves the point of sale is dropped, and lives on while a screen or a status change
-    // still holds it.
+    // still shares it. A key the board does not hold yet.
     PedidoStore *_novoPedido(const PedidoEntity &registro);
     void _remover(int row);
-    void _descartar(PedidoStore *pedido);
     void _contarPedidos();
     // The recall list follows the order's moves to and from finished.
     void _recordarFinalizado(PedidoStore *pedido, const QList<ItemPedidoStore *> &finalizando = {});
@@ -185,13 +184,16 @@ private:
 
     std::shared_ptr<IVinculacaoService> m_vinculacaoService;
     std::shared_ptr<IPedidoService> m_pedidoService;
+    // The source whose signals reach the board.
+    QPointer<PedidoHub> m_fonte;
     std::shared_ptr<AvisoSonoroController> m_avisoSonoro;
     Rotas m_rotas;
 
     VinculacaoStore *m_vinculacao;
     ObjectListModel *m_pedidos;
-    // The board's orders by key (external id and batch code): the one place they are looked up.
-    QHash<QString, PedidoStore *> m_porChave;
+    // The board's orders by key (external id and batch code): the one place they are looked up,
+    // and the board's share of each store. `pedidos` lists the same stores in board order.
+    QHash<QString, QSharedPointer<PedidoStore>> m_porChave;
     PedidosFiltradosModel *m_pedidosFiltrados;
     VisaoDoDiaModel *m_visaoDoDia;
     bool m_disposed = false;
@@ -201,6 +203,7 @@ private:
     struct Alteracao {
         QList<PedidoEntity> pedidos;
         QString removido;
+        QString codigoRemovido;
     };
     std::optional<QList<Alteracao>> m_retidos;
     quint64 m_leituras = 0;

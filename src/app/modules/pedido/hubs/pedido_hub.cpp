@@ -23,6 +23,15 @@ std::optional<QDateTime> dataHoraPrimeiroItem(const PedidoEntity &pedido) {
 }
 } // namespace
 
+PedidoHub::PedidoHub(QObject *parent) : QObject(parent) {}
+
+PedidoHub::~PedidoHub() = default;
+
+void PedidoHub::reportarStatusConexao(StatusConexaoEnum::Value status) {
+    m_statusConexao = status;
+    emit statusConexaoChanged(status);
+}
+
 QCoro::Task<std::shared_ptr<PedidoHub>> PedidoHub::newInstance(Injector &injector) {
     const VinculacaoEntity vinculacao =
         co_await vinculacaoObrigatoria(injector.get<IVinculacaoService>());

@@ -10,16 +10,16 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
 #include <memory>
 #include <optional>
 
 class Injector;
 
 // An order source: everything the board needs from a point-of-sale system. Each object has one
-// owner, which ends it with dispose(). Every operation and callback runs on the UI event loop.
+// owner, which ends it with dispose(). Every operation and signal runs on the UI event loop.
 // A listen that no retry can set up (the server cannot deliver changes to this device): the board
 // shows it as its error.
 class EscutaImpossivel : public AppException {
@@ -27,22 +27,14 @@ public:
     using AppException::AppException;
 };
 
-class PedidoHub {
-public:
-    // New or changed orders, never empty; each record replaces the one with the same
-    // (externalId, codigoPedido). The source does not wait for the handler.
-    using OnPedidosAlterados = std::function<void(QList<PedidoEntity> pedidos)>;
-    // The connection came back and changes may have been missed; the source waits for it.
-    using OnReconectado = std::function<QCoro::Task<>()>;
-    // Every order of the service `idPedido` (an externalId) left this station.
-    using OnPedidoRemovido = std::function<void(QString idPedido)>;
-    // The point-of-sale system withdrew this device's pairing; the source waits for it.
-    using OnDesvinculado = std::function<QCoro::Task<>()>;
-    // The connection went to `status`: conectando, conectado once listening, desconectado when
-    // it failed or closed.
-    using OnStatusConexao = std::function<void(StatusConexaoEnum::Value status)>;
+class PedidoHub : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(
+        StatusConexaoEnum::Value statusConexao READ statusConexao NOTIFY statusConexaoChanged)
 
-    virtual ~PedidoHub() = default;
+public:
+    explicit PedidoHub(QObject *parent = nullptr);
+    ~PedidoHub() override;
 
     // The source for the stored pairing, new at every call. Fails with "Aplicativo não está
     // vinculado." without a pairing and "Aplicativo não suportado." for a product no source
@@ -53,19 +45,20 @@ public:
     // without items go last. Returns `pedidos`.
     static QList<PedidoEntity> &ordenarPedidos(QList<PedidoEntity> &pedidos);
 
+    // conectando while it sets up listening, conectado once it listens, desconectado when that
+    // failed or the connection was lost.
+    StatusConexaoEnum::Value statusConexao() const { return m_statusConexao; }
+
     // Open orders of the pairing's station, one record per batch with all of its items here.
     // `where` and `whereParameters` narrow the query where a source supports it.
     virtual QCoro::Task<QList<PedidoEntity>>
     getAll(VinculacaoEntity vinculacao, QString where = {},
            std::optional<QVariantMap> whereParameters = {}) = 0;
-    // Completes once listening is set up (or failed); reports the connection status while it
-    // connects, listens and loses its connection.
-    virtual QCoro::Task<> monitorarPedidos(OnPedidosAlterados onPedidosAlterados,
-                                           OnReconectado onReconectado,
-                                           OnPedidoRemovido onPedidoRemovido,
-                                           VinculacaoEntity vinculacao) = 0;
-    virtual QCoro::Task<> monitorarVinculo(OnDesvinculado onDesvinculado,
-                                           VinculacaoEntity vinculacao) = 0;
+    // Completes once listening to order changes is set up (or failed); from then on the changes
+    // come as pedidosAlterados, pedidoRemovido and reconectado.
+    virtual QCoro::Task<> monitorarPedidos(VinculacaoEntity vinculacao) = 0;
+    // Listens for the end of the pairing, which comes as desvinculado.
+    virtual QCoro::Task<> monitorarVinculo(VinculacaoEntity vinculacao) = 0;
     // Every live item of the batch made at this station gets `status` and the finish time.
     virtual QCoro::Task<> alterarStatusProducao(QString codigoPedido,
                                                 std::optional<QDateTime> dataHoraFinalizacao,
@@ -79,17 +72,24 @@ public:
     // Stops listening and closes connections; the source is not used afterwards.
     virtual QCoro::Task<> dispose() = 0;
 
-    // Where the source reports its connection status; its owner sets it before listening.
-    void setOnStatusConexao(OnStatusConexao onStatusConexao) {
-        m_onStatusConexao = std::move(onStatusConexao);
-    }
+signals:
+    // New or changed orders, never empty; each record replaces the one with the same
+    // (externalId, codigoPedido).
+    void pedidosAlterados(const QList<PedidoEntity> &pedidos);
+    // Every order of the service `idPedido` (an externalId) left this station, or with
+    // `codigoPedido` only that batch of it.
+    void pedidoRemovido(const QString &idPedido, const QString &codigoPedido = {});
+    // Changes may have been missed (the connection came back, or a write found its rows gone):
+    // every open order must be read again.
+    void reconectado();
+    // The point-of-sale system withdrew this device's pairing.
+    void desvinculado();
+    // Every report, also one that repeats the status.
+    void statusConexaoChanged(StatusConexaoEnum::Value status);
 
 protected:
-    void reportarStatusConexao(StatusConexaoEnum::Value status) const {
-        if (m_onStatusConexao)
-            m_onStatusConexao(status);
-    }
+    void reportarStatusConexao(StatusConexaoEnum::Value status);
 
 private:
-    OnStatusConexao m_onStatusConexao;
+    StatusConexaoEnum::Value m_statusConexao = StatusConexaoEnum::desconectado;
 };

@@ -75,13 +75,12 @@ QCoro::Task<QList<PedidoEntity>> PedidoHubLojaTeste::getAll(VinculacaoEntity, QS
     co_return pedidos;
 }
 
-QCoro::Task<> PedidoHubLojaTeste::monitorarPedidos(OnPedidosAlterados, OnReconectado,
-                                                   OnPedidoRemovido, VinculacaoEntity) {
+QCoro::Task<> PedidoHubLojaTeste::monitorarPedidos(VinculacaoEntity) {
     reportarStatusConexao(StatusConexaoEnum::conectado);
     co_return;
 }
 
-QCoro::Task<> PedidoHubLojaTeste::monitorarVinculo(OnDesvinculado, VinculacaoEntity) {
+QCoro::Task<> PedidoHubLojaTeste::monitorarVinculo(VinculacaoEntity) {
     co_return;
 }
 

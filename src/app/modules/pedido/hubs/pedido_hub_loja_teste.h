@@ -7,6 +7,7 @@
 // A source without a server for demonstrations (the test product): five invented orders at every
 // fetch, status changes accepted and forgotten, always connected. Holds no state.
 class PedidoHubLojaTeste final : public PedidoHub {
+    Q_OBJECT
 public:
     PedidoHubLojaTeste() = default;
 
@@ -18,11 +19,8 @@ public:
     QCoro::Task<QList<PedidoEntity>>
     getAll(VinculacaoEntity vinculacao, QString where = {},
            std::optional<QVariantMap> whereParameters = {}) override;
-    QCoro::Task<> monitorarPedidos(OnPedidosAlterados onPedidosAlterados,
-                                   OnReconectado onReconectado, OnPedidoRemovido onPedidoRemovido,
-                                   VinculacaoEntity vinculacao) override;
-    QCoro::Task<> monitorarVinculo(OnDesvinculado onDesvinculado,
-                                   VinculacaoEntity vinculacao) override;
+    QCoro::Task<> monitorarPedidos(VinculacaoEntity vinculacao) override;
+    QCoro::Task<> monitorarVinculo(VinculacaoEntity vinculacao) override;
     QCoro::Task<> alterarStatusProducao(QString codigoPedido,
                                         std::optional<QDateTime> dataHoraFinalizacao,
                                         QString idPedidoExterno, QString idPontoImpressao,

@@ -485,10 +485,85 @@ PedidoHubQuastel::getAll(VinculacaoEntity vinculacao, QString where,
     if (!where.isEmpty() || (whereParameters && !whereParameters->isEmpty()))
         throw AppException(QStringLiteral("Leitura de pedidos com filtro não suportada."));
     const LifeGuard alive(this);
-    co_await conferirPonto(vinculacao);
+    const quint64 inicio = m_entregas;
+    const quint64 total = ++m_totaisIniciadas;
+    ++m_leiturasTotais;
+    QList<PedidoEntity> pedidos;
+    std::exception_ptr falha;
+    try {
+        co_await conferirPonto(vinculacao);
+        if (!alive)
+            throw AppException(QStringLiteral("Fonte de pedidos encerrada."));
+        pedidos = co_await lerPedidos(std::move(vinculacao), Filtro::todos, {});
+    } catch (...) {
+        falha = std::current_exception();
+    }
     if (!alive)
         throw AppException(QStringLiteral("Fonte de pedidos encerrada."));
-    co_return co_await lerPedidos(std::move(vinculacao), Filtro::todos, {});
+    --m_leiturasTotais;
+    if (falha)
+        std::rethrow_exception(falha);
+    // As on the board, a full read overtaken by a newer one that ended first counts for nothing.
+    if (total > m_totalEntregue) {
+        m_totalEntregue = total;
+        lerTudoEntregue(pedidos, inicio);
+    }
+    co_return pedidos;
+}
+
+// The board takes this full read, and after it whatever was signalled while it ran: a service read
+// since the read began keeps its newer batches, and its batches that only the full read still has
+// are signalled gone, to be applied after it.
+void PedidoHubQuastel::lerTudoEntregue(const QList<PedidoEntity> &pedidos, quint64 inicio) {
+    QHash<QString, Entregue> entregues;
+    for (const PedidoEntity &pedido : pedidos) {
+        Entregue &servico = entregues[pedido.externalId];
+        if (!servico.lotes.contains(pedido.codigoPedido))
+            servico.lotes.append(pedido.codigoPedido);
+    }
+    // A copy: a slot may end this source.
+    const QHash<QString, Entregue> lidos = m_entregues;
+    for (auto lido = lidos.cbegin(); lido != lidos.cend(); ++lido) {
+        if (lido->entrega <= inicio)
+            continue;
+        for (const QString &lote : entregues.value(lido.key()).lotes) {
+            if (!lido->lotes.contains(lote))
+                emit pedidoRemovido(lido.key(), lote);
+        }
+        if (lido->lotes.isEmpty())
+            entregues.remove(lido.key());
+        else
+            entregues.insert(lido.key(), *lido);
+    }
+    m_entregues = std::move(entregues);
+}
+
+// A read of a service has every batch it has here: one the board was given before and the read
+// no longer has is gone.
+void PedidoHubQuastel::entregar(const QString &servico, const QList<PedidoEntity> &pedidos) {
+    Entregue &entregue = m_entregues[servico];
+    QStringList lotes;
+    for (const PedidoEntity &pedido : pedidos) {
+        if (!lotes.contains(pedido.codigoPedido))
+            lotes.append(pedido.codigoPedido);
+    }
+    const QStringList anteriores = std::exchange(entregue.lotes, lotes);
+    entregue.entrega = ++m_entregas;
+    if (lotes.isEmpty()) {
+        // Kept while a full read runs, which must not bring its batches back.
+        if (m_leiturasTotais == 0)
+            m_entregues.remove(servico);
+        emit pedidoRemovido(servico);
+        return;
+    }
+    const LifeGuard alive(this);
+    for (const QString &lote : anteriores) {
+        if (!lotes.contains(lote))
+            emit pedidoRemovido(servico, lote);
+        if (!alive || m_disposed)
+            return;
+    }
+    emit pedidosAlterados(pedidos);
 }
 
 void PedidoHubQuastel::pedidoModificado(const QString &payload) {
@@ -533,19 +608,19 @@ QCoro::Task<> PedidoHubQuastel::lerPendentes() {
         m_pendentes.remove(0, m_lote.size());
         for (const QString &id : std::as_const(m_lote))
             m_pendentesSet.remove(id);
-        const Monitor monitor = *m_monitor;
+        const VinculacaoEntity vinculacao = *m_monitor;
         QList<PedidoEntity> pedidos;
         std::exception_ptr falha;
         try {
             if (!m_pontoConferido) {
                 ++m_estatistica.conferencias;
-                co_await conferirPonto(monitor.vinculacao);
+                co_await conferirPonto(vinculacao);
                 if (!alive)
                     co_return;
                 m_pontoConferido = true;
             }
             ++m_estatistica.iniciadas;
-            pedidos = co_await lerPedidos(monitor.vinculacao, Filtro::servicos, m_lote);
+            pedidos = co_await lerPedidos(vinculacao, Filtro::servicos, m_lote);
         } catch (...) {
             falha = std::current_exception();
         }
@@ -579,11 +654,7 @@ QCoro::Task<> PedidoHubQuastel::lerPendentes() {
             porServico[pedido.externalId].append(std::move(pedido));
         const QStringList lote = std::exchange(m_lote, {});
         for (const QString &id : lote) {
-            const auto encontrados = porServico.constFind(id);
-            if (encontrados != porServico.constEnd())
-                monitor.onPedidosAlterados(*encontrados);
-            else
-                monitor.onPedidoRemovido(id);
+            entregar(id, porServico.value(id));
             if (!alive || m_disposed)
                 co_return;
         }
@@ -606,10 +677,7 @@ void PedidoHubQuastel::agendarNovaLeitura() {
     });
 }
 
-QCoro::Task<> PedidoHubQuastel::monitorarPedidos(OnPedidosAlterados onPedidosAlterados,
-                                                 OnReconectado onReconectado,
-                                                 OnPedidoRemovido onPedidoRemovido,
-                                                 VinculacaoEntity vinculacao) {
+QCoro::Task<> PedidoHubQuastel::monitorarPedidos(VinculacaoEntity vinculacao) {
     const LifeGuard alive(this);
     reportarStatusConexao(StatusConexaoEnum::conectando);
     const QPointer<PedidoHubQuastel> self = this;
@@ -631,9 +699,7 @@ QCoro::Task<> PedidoHubQuastel::monitorarPedidos(OnPedidosAlterados onPedidosAlt
     if (m_inscricaoPedidos)
         m_inscricaoPedidos->cancel();
     m_inscricaoPedidos = std::move(inscricao);
-    m_monitor =
-        Monitor{std::move(vinculacao), std::move(onPedidosAlterados), std::move(onPedidoRemovido)};
-    m_onReconectado = std::move(onReconectado);
+    m_monitor = std::move(vinculacao);
     // A new listen starts afresh: services still waiting are in the board's full read.
     m_pendentes.clear();
     m_pendentesSet.clear();
@@ -642,12 +708,11 @@ QCoro::Task<> PedidoHubQuastel::monitorarPedidos(OnPedidosAlterados onPedidosAlt
     reportarStatusConexao(StatusConexaoEnum::conectado);
 }
 
-QCoro::Task<> PedidoHubQuastel::monitorarVinculo(OnDesvinculado onDesvinculado,
-                                                 VinculacaoEntity vinculacao) {
+QCoro::Task<> PedidoHubQuastel::monitorarVinculo(VinculacaoEntity vinculacao) {
     const LifeGuard alive(this);
     const QPointer<PedidoHubQuastel> self = this;
-    QuastelDatabase::OnNotificacao aoNotificar =
-        [self, vinculacao, onDesvinculado](QString payload) -> QCoro::Task<> {
+    QuastelDatabase::OnNotificacao aoNotificar = [self,
+                                                  vinculacao](QString payload) -> QCoro::Task<> {
         bool desvinculado = false;
         try {
             desvinculado = QuastelNotificacao::desvinculado(
@@ -659,10 +724,12 @@ QCoro::Task<> PedidoHubQuastel::monitorarVinculo(OnDesvinculado onDesvinculado,
                 stackOf(std::current_exception()), true);
         }
         // Whatever changed in a station row, the next read checks the station again.
-        if (self)
+        if (self) {
             self->m_pontoConferido = false;
-        if (desvinculado)
-            co_await onDesvinculado();
+            if (desvinculado)
+                emit self->desvinculado();
+        }
+        co_return;
     };
     if (m_inscricaoPedidos && m_inscricaoPedidos->ativa()) {
         // On the order listen's connection: a screen keeps one connection listening, watched
@@ -798,10 +865,9 @@ QCoro::Task<> PedidoHubQuastel::alterarStatusItens(std::optional<QDateTime> data
         if (!servicos->isEmpty()) {
             for (const QString &servico : std::as_const(*servicos))
                 lerDeNovo(servico);
-        } else if (m_onReconectado) {
+        } else if (m_monitor) {
             // Not one row is left to say which service the items belong to: the whole board.
-            const OnReconectado recarregar = m_onReconectado;
-            fireAndForget(recarregar(), QStringLiteral("Recarregar pedidos"));
+            emit reconectado();
         }
         std::rethrow_exception(falha);
     }
@@ -824,7 +890,7 @@ QCoro::Task<> PedidoHubQuastel::dispose() {
     m_disposed = true;
     m_novaLeitura.reset();
     m_monitor.reset();
-    m_onReconectado = {};
+    m_entregues.clear();
     if (m_inscricaoPedidos)
         m_inscricaoPedidos->cancel();
     m_inscricaoPedidos.reset();

@@ -15,7 +15,7 @@ class IVinculacaoService;
 // channels, status changes written into the item rows. The station channel is listened to on the
 // order listen's connection when there is one, so a screen costs the server one listening
 // connection, one for reads while they come and one per write.
-class PedidoHubQuastel final : public QObject, public PedidoHub {
+class PedidoHubQuastel final : public PedidoHub {
     Q_OBJECT
 public:
     static constexpr auto canalPedidos = "atendimento_modificado_tavrik";
@@ -57,11 +57,8 @@ public:
     QCoro::Task<QList<PedidoEntity>>
     getAll(VinculacaoEntity vinculacao, QString where = {},
            std::optional<QVariantMap> whereParameters = {}) override;
-    QCoro::Task<> monitorarPedidos(OnPedidosAlterados onPedidosAlterados,
-                                   OnReconectado onReconectado, OnPedidoRemovido onPedidoRemovido,
-                                   VinculacaoEntity vinculacao) override;
-    QCoro::Task<> monitorarVinculo(OnDesvinculado onDesvinculado,
-                                   VinculacaoEntity vinculacao) override;
+    QCoro::Task<> monitorarPedidos(VinculacaoEntity vinculacao) override;
+    QCoro::Task<> monitorarVinculo(VinculacaoEntity vinculacao) override;
     QCoro::Task<> alterarStatusProducao(QString codigoPedido,
                                         std::optional<QDateTime> dataHoraFinalizacao,
                                         QString idPedidoExterno, QString idPontoImpressao,
@@ -80,12 +77,6 @@ public:
     QuastelDatabase *database() const { return m_database.get(); }
 
 private:
-    struct Monitor {
-        VinculacaoEntity vinculacao;
-        OnPedidosAlterados onPedidosAlterados;
-        OnPedidoRemovido onPedidoRemovido;
-    };
-
     void pedidoModificado(const QString &payload);
     void lerDeNovo(const QString &idServico);
     QCoro::Task<> lerPendentes();
@@ -94,12 +85,21 @@ private:
     QCoro::Task<QList<PedidoEntity>> lerPedidos(VinculacaoEntity vinculacao, Filtro filtro,
                                                 QStringList ids);
     QCoro::Task<> escrever(std::function<QCoro::Task<>(QuastelTransacao *)> acao);
+    void lerTudoEntregue(const QList<PedidoEntity> &pedidos, quint64 inicio);
+    void entregar(const QString &servico, const QList<PedidoEntity> &pedidos);
+
+    // The batches of a service the board was last given, by the full read or the read of the
+    // service (`entrega`, numbered in order; 0 for the full read).
+    struct Entregue {
+        QStringList lotes;
+        quint64 entrega = 0;
+    };
 
     std::unique_ptr<QuastelDatabase> m_database;
     std::shared_ptr<QuastelInscricao> m_inscricaoPedidos;
     std::shared_ptr<QuastelInscricao> m_inscricaoVinculo;
-    std::optional<Monitor> m_monitor;
-    OnReconectado m_onReconectado;
+    // The pairing whose orders are listened to; none before monitorarPedidos and after dispose.
+    std::optional<VinculacaoEntity> m_monitor;
     // Notified services, in the order of their first notification since their last read. They
     // are read together, one statement at a time: a notification that arrives while its service
     // is being read asks for one more read after it, so a read never ends after a newer one of
@@ -116,4 +116,10 @@ private:
     std::shared_ptr<AsyncMutex> m_vezDeEscrever;
     bool m_disposed = false;
     Leituras m_estatistica;
+    QHash<QString, Entregue> m_entregues;
+    quint64 m_entregas = 0;
+    // Full reads under way, started, and the latest one started whose batches count.
+    int m_leiturasTotais = 0;
+    quint64 m_totaisIniciadas = 0;
+    quint64 m_totalEntregue = 0;
 };

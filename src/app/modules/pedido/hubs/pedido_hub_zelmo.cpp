@@ -89,7 +89,47 @@ QCoro::Task<> PedidoHubZelmo::construir(std::shared_ptr<IVinculacaoService> vinc
     const QUrl endereco(m_api->webSocketZelmoCloudUrl() + QStringLiteral("/tavrik"));
     m_connection = new HubConnection(endereco, headers, HubConnection::defaultRequestTimeout,
                                      HubConnection::defaultReconnectDelays(), this);
+    ouvir();
     m_prontidao->concluir(ProntidaoFonteZelmo::Estado::pronto);
+}
+
+// Before the hub starts: what it sends with the handshake answer, or right after it, finds the
+// handlers in place.
+void PedidoHubZelmo::ouvir() {
+    m_connection->on(QStringLiteral("NovoPedido"), [this](QJsonArray args) {
+        try {
+            const QList<PedidoEntity> pedidos = pedidosDosArgumentos(args);
+            // The board takes changes, never an empty list.
+            if (!pedidos.isEmpty())
+                emit pedidosAlterados(pedidos);
+        } catch (...) {
+            saveLog(errorText(std::current_exception()), stackOf(std::current_exception()),
+                    QStringLiteral("NovoPedido"));
+        }
+    });
+    m_connection->on(QStringLiteral("RemoverPedido"), [this](QJsonArray args) {
+        try {
+            const QList<PedidoEntity> pedidos = pedidosDosArgumentos(args);
+            if (pedidos.isEmpty())
+                throw AppException(QStringLiteral("RemoverPedido sem pedido."));
+            emit pedidoRemovido(pedidos.first().externalId);
+        } catch (...) {
+            saveLog(errorText(std::current_exception()), stackOf(std::current_exception()),
+                    QStringLiteral("RemoverPedido"));
+        }
+    });
+    m_connection->on(QStringLiteral("Desvincular"), [this](QJsonArray) { emit desvinculado(); });
+    connect(m_connection, &HubConnection::closed, this, [this](std::optional<QString> erro) {
+        reportarStatusConexao(StatusConexaoEnum::desconectado);
+        if (erro)
+            saveLog(*erro, {}, QStringLiteral("onclose"));
+    });
+    connect(m_connection, &HubConnection::reconnecting, this,
+            [this] { reportarStatusConexao(StatusConexaoEnum::conectando); });
+    connect(m_connection, &HubConnection::reconnected, this, [this] {
+        reportarStatusConexao(StatusConexaoEnum::conectado);
+        emit reconectado();
+    });
 }
 
 // Waits on the shared readiness, not on this object: a source destroyed meanwhile still ends the
@@ -127,10 +167,7 @@ QCoro::Task<QList<PedidoEntity>> PedidoHubZelmo::getAll(VinculacaoEntity vincula
     co_return ordenarPedidos(pedidos);
 }
 
-QCoro::Task<> PedidoHubZelmo::monitorarPedidos(OnPedidosAlterados onPedidosAlterados,
-                                               OnReconectado onReconectado,
-                                               OnPedidoRemovido onPedidoRemovido,
-                                               VinculacaoEntity) {
+QCoro::Task<> PedidoHubZelmo::monitorarPedidos(VinculacaoEntity) {
     const LifeGuard alive(this);
     reportarStatusConexao(StatusConexaoEnum::conectando);
     const auto conectada = [this] {
@@ -140,46 +177,7 @@ QCoro::Task<> PedidoHubZelmo::monitorarPedidos(OnPedidosAlterados onPedidosAlter
         co_await aguardarPronto();
         if (!alive)
             co_return;
-
-        // Handlers first: what the hub sends with the handshake answer, or right after it, finds
-        // them in place.
-        m_connection->on(QStringLiteral("NovoPedido"), [onPedidosAlterados](QJsonArray args) {
-            try {
-                const QList<PedidoEntity> pedidos = pedidosDosArgumentos(args);
-                // The board takes changes, never an empty list.
-                if (!pedidos.isEmpty())
-                    onPedidosAlterados(pedidos);
-            } catch (...) {
-                saveLog(errorText(std::current_exception()), stackOf(std::current_exception()),
-                        QStringLiteral("NovoPedido"));
-            }
-        });
-        m_connection->on(QStringLiteral("RemoverPedido"), [onPedidoRemovido](QJsonArray args) {
-            try {
-                const QList<PedidoEntity> pedidos = pedidosDosArgumentos(args);
-                if (pedidos.isEmpty())
-                    throw AppException(QStringLiteral("RemoverPedido sem pedido."));
-                onPedidoRemovido(pedidos.first().externalId);
-            } catch (...) {
-                saveLog(errorText(std::current_exception()), stackOf(std::current_exception()),
-                        QStringLiteral("RemoverPedido"));
-            }
-        });
-        registrarDesvincular();
-        m_connection->onClose([this](std::optional<QString> erro) {
-            reportarStatusConexao(StatusConexaoEnum::desconectado);
-            if (erro)
-                saveLog(*erro, {}, QStringLiteral("onclose"));
-        });
-        m_connection->onReconnecting([this](std::optional<QString>) {
-            reportarStatusConexao(StatusConexaoEnum::conectando);
-        });
-        m_connection->onReconnected([this, onReconectado](QString) -> QCoro::Task<> {
-            reportarStatusConexao(StatusConexaoEnum::conectado);
-            co_await onReconectado();
-        });
-
-        // A reload while the connection is up only registers the handlers again.
+        // A reload while the connection is up leaves it as it is.
         if (m_connection->state() == HubConnection::State::Disconnected)
             co_await m_connection->start();
         if (!alive)
@@ -203,25 +201,9 @@ QCoro::Task<> PedidoHubZelmo::monitorarPedidos(OnPedidosAlterados onPedidosAlter
     }
 }
 
-QCoro::Task<> PedidoHubZelmo::monitorarVinculo(OnDesvinculado onDesvinculado, VinculacaoEntity) {
-    const LifeGuard alive(this);
-    m_onDesvinculado = std::move(onDesvinculado);
+// "Desvincular" is handled from the moment the pairing is read (see construir).
+QCoro::Task<> PedidoHubZelmo::monitorarVinculo(VinculacaoEntity) {
     co_await aguardarPronto();
-    if (!alive)
-        co_return;
-    registrarDesvincular();
-}
-
-// "Desvincular" goes to the latest handler handed over, registered before the hub starts so that
-// one sent with the handshake is not missed.
-void PedidoHubZelmo::registrarDesvincular() {
-    const QPointer<PedidoHubZelmo> self(this);
-    m_connection->on(QStringLiteral("Desvincular"), [self](QJsonArray) -> QCoro::Task<> {
-        if (!self || !self->m_onDesvinculado)
-            co_return;
-        const OnDesvinculado onDesvinculado = self->m_onDesvinculado;
-        co_await onDesvinculado();
-    });
 }
 
 QCoro::Task<> PedidoHubZelmo::alterarStatusProducao(QString codigoPedido,

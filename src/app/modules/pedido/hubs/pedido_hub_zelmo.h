@@ -14,7 +14,7 @@ class ZelmoCloudApi;
 // The order source of the cloud point of sale (or of its server on the local network): orders read
 // and statuses written over REST, new and removed orders and the end of the pairing received from
 // its SignalR hub.
-class PedidoHubZelmo final : public QObject, public PedidoHub {
+class PedidoHubZelmo final : public PedidoHub {
     Q_OBJECT
 public:
     // `api` must have been built before this call, so that a local server's address is in force
@@ -29,11 +29,8 @@ public:
     QCoro::Task<QList<PedidoEntity>>
     getAll(VinculacaoEntity vinculacao, QString where = {},
            std::optional<QVariantMap> whereParameters = {}) override;
-    QCoro::Task<> monitorarPedidos(OnPedidosAlterados onPedidosAlterados,
-                                   OnReconectado onReconectado, OnPedidoRemovido onPedidoRemovido,
-                                   VinculacaoEntity vinculacao) override;
-    QCoro::Task<> monitorarVinculo(OnDesvinculado onDesvinculado,
-                                   VinculacaoEntity vinculacao) override;
+    QCoro::Task<> monitorarPedidos(VinculacaoEntity vinculacao) override;
+    QCoro::Task<> monitorarVinculo(VinculacaoEntity vinculacao) override;
     QCoro::Task<> alterarStatusProducao(QString codigoPedido,
                                         std::optional<QDateTime> dataHoraFinalizacao,
                                         QString idPedidoExterno, QString idPontoImpressao,
@@ -50,7 +47,7 @@ public:
 private:
     QCoro::Task<> construir(std::shared_ptr<IVinculacaoService> vinculacaoService);
     QCoro::Task<> aguardarPronto();
-    void registrarDesvincular();
+    void ouvir();
     // Writes "Evento: <evento>." and the error to the log; a failure to write goes to the console.
     static void saveLog(const QString &erro, const QString &stack, const QString &evento);
 
@@ -60,5 +57,4 @@ private:
     // outlive this source.
     std::shared_ptr<ProntidaoFonteZelmo> m_prontidao;
     QString m_idPontoImpressao;
-    OnDesvinculado m_onDesvinculado;
 };

@@ -2,38 +2,27 @@
 
 PedidoEmTela::PedidoEmTela(QObject *parent) : QObject(parent) {}
 
-PedidoEmTela::~PedidoEmTela() {
-    if (m_atual)
-        m_atual->liberar();
-}
+PedidoEmTela::~PedidoEmTela() = default;
 
 void PedidoEmTela::setPedido(PedidoStore *pedido) {
     if (m_pedido == pedido)
         return;
-    m_pedido = pedido;
-    emit pedidoChanged();
-    seguir(pedido);
-}
-
-void PedidoEmTela::seguir(PedidoStore *pedido) {
-    if (m_atual == pedido)
-        return;
     const bool removidoAntes = removido();
-    // The new one is held before the old one is let go: the old may be deleted on release.
+    if (m_pedido)
+        disconnect(m_pedido, nullptr, this, nullptr);
+    m_pedido = pedido;
+    // The new one is shared before the old one is let go, which may delete it.
+    QSharedPointer<PedidoStore> anterior =
+        std::exchange(m_compartilhado, pedido ? pedido->sharedFromThis() : nullptr);
     if (pedido) {
-        pedido->reter();
         connect(pedido, &PedidoStore::removidoChanged, this, &PedidoEmTela::removidoChanged);
         connect(pedido, &QObject::destroyed, this, [this] {
-            emit atualChanged();
+            emit pedidoChanged();
             emit removidoChanged();
         });
     }
-    const QPointer<PedidoStore> anterior = std::exchange(m_atual, pedido);
-    if (anterior) {
-        disconnect(anterior, nullptr, this, nullptr);
-        anterior->liberar();
-    }
-    emit atualChanged();
+    anterior.reset();
+    emit pedidoChanged();
     if (removidoAntes != removido())
         emit removidoChanged();
 }

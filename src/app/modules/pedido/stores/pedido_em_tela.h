@@ -4,16 +4,16 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QtQml/qqmlregistration.h>
 
-// The order a screen or snack bar shows. It holds the store, so the board dropping it never
-// leaves the view with a released order. `atual` is what to show; `removido` tells that the
-// order has left the point-of-sale system meanwhile.
+// The order a screen or snack bar shows. It shares the store, so the board dropping the order
+// never leaves the view with a deleted one; `removido` tells that the order has left the
+// point-of-sale system meanwhile.
 class PedidoEmTela : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(PedidoStore *pedido READ pedido WRITE setPedido NOTIFY pedidoChanged)
-    Q_PROPERTY(PedidoStore *atual READ atual NOTIFY atualChanged)
     Q_PROPERTY(bool removido READ removido NOTIFY removidoChanged)
 
 public:
@@ -22,17 +22,14 @@ public:
 
     PedidoStore *pedido() const { return m_pedido; }
     void setPedido(PedidoStore *pedido);
-    PedidoStore *atual() const { return m_atual; }
-    bool removido() const { return m_atual && m_atual->removido(); }
+    bool removido() const { return m_pedido && m_pedido->removido(); }
 
 signals:
     void pedidoChanged();
-    void atualChanged();
     void removidoChanged();
 
 private:
-    void seguir(PedidoStore *pedido);
-
     QPointer<PedidoStore> m_pedido;
-    QPointer<PedidoStore> m_atual;
+    // Empty for a store nobody shares (one owned by its parent).
+    QSharedPointer<PedidoStore> m_compartilhado;
 };

@@ -9,6 +9,7 @@
 #include "utils/extensions/date_time_extension.h"
 
 #include <QHash>
+#include <QQmlEngine>
 
 #include <algorithm>
 #include <atomic>
@@ -182,25 +183,6 @@ QList<ItemPedidoStore *> PedidoStore::desagruparItensByItem(ItemPedidoStore *ite
 void PedidoStore::dispose() {
     m_disposed = true;
     _stopTimer();
-}
-
-void PedidoStore::reter() {
-    ++m_retencoes;
-}
-
-void PedidoStore::liberar() {
-    Q_ASSERT(m_retencoes > 0);
-    if (--m_retencoes == 0 && m_descartado)
-        deleteLater();
-}
-
-void PedidoStore::descartar() {
-    if (m_descartado)
-        return;
-    m_descartado = true;
-    dispose();
-    if (m_retencoes == 0)
-        deleteLater();
 }
 
 bool PedidoStore::atualizar(const PedidoEntity &registro) {
@@ -470,4 +452,11 @@ QQmlListProperty<ItemPedidoStore> PedidoStore::qmlItens() {
 
 PedidoStore *PedidoStoreFactory::fromEntity(const PedidoEntity &pedido, QObject *parent) {
     return new PedidoStore(pedido, parent);
+}
+
+QSharedPointer<PedidoStore> PedidoStoreFactory::compartilhado(const PedidoEntity &pedido) {
+    auto *store = new PedidoStore(pedido);
+    // QML would otherwise take a parentless object that a method handed it for its own.
+    QQmlEngine::setObjectOwnership(store, QQmlEngine::CppOwnership);
+    return QSharedPointer<PedidoStore>(store, &QObject::deleteLater);
 }

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QProperty>
 #include <QQmlListProperty>
+#include <QSharedPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
@@ -26,7 +27,7 @@
 // A store stands for one order for as long as the board shows it: the source's later versions of
 // the order are taken in place (atualizar), so its card and whatever screen shows it stay current.
 // In QML an absent value is `undefined`.
-class PedidoStore : public QObject {
+class PedidoStore : public QObject, public QEnableSharedFromThis<PedidoStore> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Criado a partir de PedidoEntity")
@@ -215,14 +216,6 @@ public:
     // Stops the clock for good; the store is not used afterwards.
     Q_INVOKABLE void dispose();
 
-    // Whatever shows the store or works on it holds it: it stays alive and readable until every
-    // holder let go, also after the board dropped it.
-    void reter();
-    void liberar();
-    int retencoes() const { return m_retencoes; }
-    // The board dropped the store: its clock stops, and it is deleted once nobody holds it.
-    void descartar();
-    bool descartado() const { return m_descartado; }
     bool removido() const { return m_removido; }
     void marcarRemovido();
     // The source's record the store was built from or last updated with.
@@ -305,8 +298,6 @@ private:
     QPointer<ClockTicker> m_ticker;
     bool m_disposed = false;
     PedidoEntity m_registro;
-    int m_retencoes = 0;
-    bool m_descartado = false;
     bool m_removido = false;
 
     Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, QString, m_identificador,
@@ -378,4 +369,8 @@ namespace PedidoStoreFactory {
 // A new store with one item store per item and the status derived from the items; owned by
 // `parent`, or by the caller when there is none.
 PedidoStore *fromEntity(const PedidoEntity &pedido, QObject *parent = nullptr);
+// A store without a parent, shared by whatever shows it (the board, a screen, a snack bar): it
+// stays readable until the last of them lets it go, and is deleted on the next turn of the event
+// loop, so that a QML handler running on it never finds it gone.
+QSharedPointer<PedidoStore> compartilhado(const PedidoEntity &pedido);
 } // namespace PedidoStoreFactory

@@ -9,9 +9,8 @@ import Tavrik
 Item {
     id: root
 
-    // The order it speaks of: held while shown, and followed to the newer store of the same
-    // order when the source replaces it.
-    readonly property PedidoStore pedido: exibido.atual
+    // The order it speaks of, held while shown.
+    readonly property PedidoStore pedido: exibido.pedido
     property int duracao: 5000
     readonly property bool aberto: _aberto
     property bool _aberto: false

@@ -25,8 +25,7 @@ Item {
         return valor
     }
 
-    // The order shown, held while this screen is open; it follows the board's newer store of
-    // the same order.
+    // The order shown, held while this screen is open.
     readonly property PedidoEmTela exibido: PedidoEmTela {
         pedido: page.pedido
     }
@@ -99,7 +98,7 @@ Item {
         anchors.topMargin: avisoRemovido.visible ? 12 : 0
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
-        pedido: page.exibido.atual
+        pedido: page.exibido.pedido
         statusChangeCallback: page.alterarStatus
         itemStatusChangeCallback: function () { return Promise.resolve() }
         itemStatusUpdateCallback: function () {}

@@ -12,20 +12,12 @@
 #include "utils/core/life_guard.h"
 #include "utils/core/property_update_group.h"
 
-#include <QQmlEngine>
-
 PedidoRecordadoItem::PedidoRecordadoItem(const PedidoRecordadoEntity &registro, QObject *parent)
     : QObject(parent), m_registro(registro),
-      // Its own: a screen may still hold it after the list has gone (see ~PedidoRecordadoItem).
-      m_pedido(PedidoStoreFactory::fromEntity(registro.pedido)),
-      m_finalizadoEm(textoFinalizado(registro.dataHoraFinalizado, Clock::instance()->now())) {
-    QQmlEngine::setObjectOwnership(m_pedido, QQmlEngine::CppOwnership);
-}
+      m_pedido(PedidoStoreFactory::compartilhado(registro.pedido)),
+      m_finalizadoEm(textoFinalizado(registro.dataHoraFinalizado, Clock::instance()->now())) {}
 
-PedidoRecordadoItem::~PedidoRecordadoItem() {
-    if (m_pedido)
-        m_pedido->descartar();
-}
+PedidoRecordadoItem::~PedidoRecordadoItem() = default;
 
 QString PedidoRecordadoItem::textoFinalizado(const QDateTime &finalizado, const QDateTime &agora) {
     const QDateTime local = finalizado.toLocalTime();
@@ -118,23 +110,15 @@ void PedidosRecordadosController::abrir(PedidoRecordadoItem *item,
     PedidoStore *pedido = pedidoParaAbrir(item);
     if (!pedido)
         return;
-    // Held until the screen's own holder has it.
-    pedido->reter();
+    // Shared until the screen has it.
+    QSharedPointer<PedidoStore> compartilhado = pedido->sharedFromThis();
     QCoro::Task<QVariant> aberta = m_empurrar(
         QStringLiteral("../pedido_finalizado/"),
         {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
          {QStringLiteral("statusChangeCallback"), QVariant::fromValue(statusChangeCallback)}});
     fireAndForget(
-        [](QCoro::Task<QVariant> aberta, QPointer<PedidoStore> pedido) -> QCoro::Task<> {
-            try {
-                co_await std::move(aberta);
-            } catch (...) {
-                if (pedido)
-                    pedido->liberar();
-                throw;
-            }
-            if (pedido)
-                pedido->liberar();
-        }(std::move(aberta), QPointer<PedidoStore>(pedido)),
+        [](QCoro::Task<QVariant> aberta, QSharedPointer<PedidoStore>) -> QCoro::Task<> {
+            co_await std::move(aberta);
+        }(std::move(aberta), std::move(compartilhado)),
         QStringLiteral("Pedidos finalizados"));
 }

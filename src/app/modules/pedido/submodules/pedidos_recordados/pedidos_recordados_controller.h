@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QProperty>
+#include <QSharedPointer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -34,13 +35,14 @@ public:
 
     static QString textoFinalizado(const QDateTime &finalizado, const QDateTime &agora);
 
-    PedidoStore *pedido() const { return m_pedido; }
+    PedidoStore *pedido() const { return m_pedido.data(); }
     QString finalizadoEm() const { return m_finalizadoEm; }
     const PedidoRecordadoEntity &registro() const { return m_registro; }
 
 private:
     const PedidoRecordadoEntity m_registro;
-    QPointer<PedidoStore> m_pedido;
+    // Shared with the screens that show it, which may outlive the list.
+    QSharedPointer<PedidoStore> m_pedido;
     QString m_finalizadoEm;
 };
 
