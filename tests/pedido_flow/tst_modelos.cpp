@@ -1,10 +1,14 @@
 // Every list model of the board under Qt's model tester while a rush goes through it: the orders,
-// the unfinished view, the day view and each order's card lines, also those of orders that arrive
-// during the rush. The tester fails the test on any change a view could not follow.
+// the unfinished view, the day view, each order's card lines (also those of orders that arrive
+// during the rush) and the finished-orders list. The tester fails the test on any change a view
+// could not follow.
 #include "board_fixture.h"
+#include "recordacao_fakes.h"
 
 #include "app/modules/pedido/models/pedidos_filtrados_model.h"
 #include "app/modules/pedido/models/visao_do_dia_model.h"
+#include "app/modules/pedido/recordacao/recordacao_pedidos.h"
+#include "app/modules/pedido/submodules/pedidos_recordados/pedidos_recordados_controller.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
@@ -37,6 +41,12 @@ private slots:
         board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs, u"8:B"_qs, u"9:C"_qs}));
         QTRY_VERIFY(board.hub->ouvindo());
         PedidoController *controller = board.controller.get();
+        auto recordacao =
+            std::make_shared<RecordacaoPedidos>(std::make_shared<FakePedidoRecordadoRepository>());
+        controller->setRecordacao(recordacao);
+        PedidosRecordadosController recordados(recordacao, {});
+        testar(recordados.pedidos());
+        await(recordados.load());
         testar(controller->pedidos());
         testar(controller->pedidosFiltrados());
         testar(controller->visaoDoDia());
@@ -68,6 +78,10 @@ private slots:
         // The cook's writes, an order and one line.
         await(controller->alterarStatusProducao(controller->pedidoPorChave(u"10"_qs, u"D"_qs),
                                                 S::emAndamento));
+        await(controller->alterarStatusProducao(controller->pedidoPorChave(u"8"_qs, u"B"_qs),
+                                                S::finalizado));
+        await(recordados.load());
+        QCOMPARE(recordados.pedidos()->count(), 1);
         PedidoStore *sete = controller->pedidoPorChave(u"7"_qs, u"A"_qs);
         await(controller->alterarStatusItem(sete->itensAguardando().last(), S::emAndamento));
         controller->atualizarStatusItem(sete->itensAguardando().last(), S::emAndamento);
