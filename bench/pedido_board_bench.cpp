@@ -133,17 +133,22 @@ int main(int argc, char *argv[]) {
     QTextStream out(stdout);
     FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(20, 0)));
 
-    // Ten orders spread over the board, as the source sends them again.
-    QList<PedidoEntity> substitutos;
-    for (int i = 0; i < kPorAviso; ++i)
-        substitutos.append(
-            pedido(i * (kPedidos / kPorAviso) + 7, QStringLiteral("B1"), clock.now()));
+    // Ten orders spread over the board, as the source sends them again: every other notice with
+    // the first item of each in preparation, so that each notice changes all ten.
+    QList<PedidoEntity> substitutos[2];
+    for (int i = 0; i < kPorAviso; ++i) {
+        const PedidoEntity registro =
+            pedido(i * (kPedidos / kPorAviso) + 7, QStringLiteral("B1"), clock.now());
+        substitutos[0].append(registro);
+        substitutos[1].append(registro);
+        substitutos[1].last().itens.first().status = StatusPedidoEnum::emAndamento;
+    }
     QList<PedidoEntity> novos;
     for (int i = 0; i < kPorAviso; ++i)
         novos.append(pedido(kPedidos + i, QStringLiteral("B1"), clock.now()));
 
     const double base = medir([&](int) {
-        for (const PedidoEntity &registro : std::as_const(substitutos)) {
+        for (const PedidoEntity &registro : std::as_const(substitutos[0])) {
             PedidoStore *store = PedidoStoreFactory::fromEntity(registro);
             store->dispose();
             store->deleteLater();
@@ -151,10 +156,9 @@ int main(int argc, char *argv[]) {
     });
 
     Quadro nuvem(AplicativoEnum::zelmo, clock.now());
-    const double substituicao = medir([&](int) { nuvem.fonte->alterados(substitutos); });
-
-    Quadro local(AplicativoEnum::quastel, clock.now());
-    const double substituicaoLocal = medir([&](int) { local.fonte->alterados(substitutos); });
+    // The first notice only brings the board to the two versions' alternation.
+    nuvem.fonte->alterados(substitutos[1]);
+    const double substituicao = medir([&](int i) { nuvem.fonte->alterados(substitutos[i % 2]); });
 
     // Ten new services arrive, then a removal notice takes each of them away again.
     const double novosERemovidos = medir([&](int) {
@@ -168,14 +172,11 @@ int main(int argc, char *argv[]) {
     out << "pedido_board_bench: " << kPedidos << " open orders x " << kItens
         << " items, notices of " << kPorAviso << " orders, " << kAvisos << " notices each\n";
     out << "  baseline (build + discard 10 stores): " << us(base) << " us CPU\n";
-    out << "  cloud, 10 replaced in place:          " << us(substituicao)
+    out << "  10 changed, updated in place:         " << us(substituicao)
         << " us CPU per notice, ratio " << razao(substituicao) << "\n";
-    out << "  on-premises, 10 replaced:             " << us(substituicaoLocal)
-        << " us CPU per notice, ratio " << razao(substituicaoLocal) << "\n";
     out << "  10 appended + 10 removal notices:     " << us(novosERemovidos)
         << " us CPU per round, ratio " << razao(novosERemovidos) << "\n";
-    out << "  check: " << nuvem.controller->pedidos()->count() << " / "
-        << local.controller->pedidos()->count() << " orders, "
+    out << "  check: " << nuvem.controller->pedidos()->count() << " orders, "
         << nuvem.controller->pedidosFiltrados()->count() << " cards, "
         << nuvem.controller->quantidadeAguardando() << " waiting\n";
     return 0;
