@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QTest>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(TavrikPlugin)
@@ -26,6 +27,7 @@ class RouterOutletTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -52,6 +54,12 @@ private:
     std::unique_ptr<Router> m_router;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };
+
+void RouterOutletTest::initTestCase() {
+    // The board's controller as the test pages name its type.
+    qmlRegisterUncreatableType<PedidoControllerDouble>(
+        "FrameworkTestDoubles", 1, 0, "PedidoControllerDouble", QStringLiteral("Do módulo"));
+}
 
 void RouterOutletTest::init() {
     // Any QML warning is a fault of the outlet or of the pages it builds.
@@ -104,6 +112,7 @@ void RouterOutletTest::outletsShowPageAndChild() {
     QCOMPARE(route->path(), QStringLiteral("/home/pedido/"));
     QVERIFY(
         qobject_cast<PedidoControllerDouble *>(board->property("controller").value<QObject *>()));
+    QVERIFY(!board->property("semVinculo").value<QObject *>());
     // The window's outlet shows the home page only; the board is inside it.
     QCOMPARE(windowOutlet()->property("depth").toInt(), 1);
     QVERIFY(currentPage(windowOutlet())->isAncestorOf(board));

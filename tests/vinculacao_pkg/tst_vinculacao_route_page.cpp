@@ -37,7 +37,7 @@ private slots:
 
         auto pairing = std::make_shared<LambdaModule>(QStringLiteral("VinculacaoModule"));
         pairing->onBinds = [](Binds &binds) {
-            binds.factory<VinculacaoConclusaoHandler>(
+            binds.factory<VinculacaoHandler>(
                 construct<VinculacaoConclusaoHandler, IVinculacaoService, Router>);
         };
         pairing->onRoutes = [](RouteBuilder &routes) {

@@ -124,12 +124,19 @@ std::shared_ptr<void> ModuleScope::resolve(std::type_index type, const QString &
 }
 
 std::shared_ptr<QObject> ModuleScope::getObject(const QString &typeName) {
-    const Found found = find(
-        [&](const Binding &binding) { return binding.asQObject && binding.typeName == typeName; });
-    if (!found.binding)
+    std::shared_ptr<QObject> object = findObject(typeName);
+    if (!object)
         throw BindingNotFoundError(
             QStringLiteral("Tipo não registrado: %1 (procurado a partir de %2).")
                 .arg(typeName, name()));
+    return object;
+}
+
+std::shared_ptr<QObject> ModuleScope::findObject(const QString &typeName) {
+    const Found found = find(
+        [&](const Binding &binding) { return binding.asQObject && binding.typeName == typeName; });
+    if (!found.binding)
+        return nullptr;
     std::shared_ptr<void> object = found.scope->instantiate(*found.binding);
     QObject *qobject = found.binding->asQObject(object.get());
     return std::shared_ptr<QObject>(std::move(object), qobject);

@@ -88,6 +88,8 @@ public:
     }
     // For QML, which knows class names only; finds QObject bindings.
     virtual std::shared_ptr<QObject> getObject(const QString &typeName) = 0;
+    // The same, null when nothing binds that class.
+    virtual std::shared_ptr<QObject> findObject(const QString &typeName) = 0;
 
 protected:
     virtual std::shared_ptr<void> resolve(std::type_index type, const QString &typeName) = 0;
@@ -116,6 +118,7 @@ public:
     QString name() const;
 
     std::shared_ptr<QObject> getObject(const QString &typeName) override;
+    std::shared_ptr<QObject> findObject(const QString &typeName) override;
 
 protected:
     std::shared_ptr<void> resolve(std::type_index type, const QString &typeName) override;

@@ -3,6 +3,7 @@
 #include "route_table.h"
 #include "utils/core/error_handler.h"
 
+#include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -48,6 +49,37 @@ QObject *RouteContext::get(const QString &typeName) {
     }
 }
 
+// `route`, and every property the page declares of a class its module binds (`required property
+// PedidoController controller`): the page gets its objects typed, never by name.
+QVariantMap RouteContext::initialProperties(const QQuickItem *page) {
+    QVariantMap properties;
+    const QMetaObject *meta = page->metaObject();
+    for (int i = QQuickItem::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        const QString name = QString::fromLatin1(property.name());
+        if (name == u"route") {
+            properties.insert(name, QVariant::fromValue(this));
+            continue;
+        }
+        const QMetaObject *type = property.metaType().metaObject();
+        if (!type || !property.isWritable())
+            continue;
+        try {
+            const std::shared_ptr<QObject> object =
+                scope().findObject(QString::fromLatin1(type->className()));
+            if (!object)
+                continue;
+            keep(object);
+            QQmlEngine::setObjectOwnership(object.get(), QQmlEngine::CppOwnership);
+            properties.insert(name, QVariant::fromValue(object.get()));
+        } catch (...) {
+            // A required one left out fails the page's creation, which says which.
+            ErrorHandler::instance()->report(std::current_exception(), m_path);
+        }
+    }
+    return properties;
+}
+
 QQuickItem *RouteContext::createPage(QQuickItem *host) {
     QQmlEngine *engine = qmlEngine(host);
     if (!engine) {
@@ -77,9 +109,7 @@ QQuickItem *RouteContext::createPage(QQuickItem *host) {
     // Parented before completion, so an inner outlet in the page finds its owner while it starts.
     page->setParent(host);
     page->setParentItem(host);
-    if (page->metaObject()->indexOfProperty("route") >= 0)
-        component.setInitialProperties(page,
-                                       {{QStringLiteral("route"), QVariant::fromValue(this)}});
+    component.setInitialProperties(page, initialProperties(page));
     component.completeCreate();
     m_host = host;
     return page;

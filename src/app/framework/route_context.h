@@ -70,7 +70,8 @@ public:
     Q_INVOKABLE QObject *get(const QString &typeName);
 
     // Builds the page item inside host (an outlet's wrapper item), handing it this context as its
-    // `route` property when it declares one.
+    // `route` property when it declares one, and its module's object for each property it declares
+    // of a class the module binds (kept as get() keeps them).
     Q_INVOKABLE QQuickItem *createPage(QQuickItem *host);
 
     // Called by the router when the page leaves the stack.
@@ -81,6 +82,7 @@ signals:
 
 private:
     Injector &scope() const;
+    QVariantMap initialProperties(const QQuickItem *page);
     template <typename T> std::shared_ptr<T> keep(std::shared_ptr<T> object) {
         m_kept.push_back(object);
         return object;

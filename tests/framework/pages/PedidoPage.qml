@@ -1,11 +1,15 @@
 import QtQuick
 import Tavrik
+import FrameworkTestDoubles
 
 Item {
     objectName: "PedidoPage"
 
     property RouteContext route
-    readonly property QtObject controller: route.get("PedidoControllerDouble")
+    // Given by its type from the board's module.
+    required property PedidoControllerDouble controller
+    // Of a class no module binds: left alone.
+    property Timer semVinculo
     property var finishedResult
 
     function finishOrder() {

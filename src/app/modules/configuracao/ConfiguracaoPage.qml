@@ -11,10 +11,9 @@ Rectangle {
 
     property RouteContext route
     readonly property string routerBack: route ? route.argument("routerBack", "") : ""
-    readonly property ConfiguracaoController controller:
-        route ? route.get("ConfiguracaoController") : null
+    required property ConfiguracaoController controller
     // Absent outside the home frame's module (never in practice: both mounts are below it).
-    readonly property HomeController homeController: route ? route.get("HomeController") : null
+    required property HomeController homeController
     readonly property VinculacaoStore vinculacao: controller ? controller.vinculacao : null
     property bool validar: false
 

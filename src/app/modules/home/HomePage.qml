@@ -6,8 +6,7 @@ import Tavrik
 Rectangle {
     id: page
 
-    property RouteContext route
-    readonly property HomeController controller: route ? route.get("HomeController") : null
+    required property HomeController controller
 
     color: AppTheme.pageBackground
 

@@ -5,8 +5,7 @@ import Tavrik
 Rectangle {
     id: page
 
-    property RouteContext route
-    readonly property SplashController controller: route ? route.get("SplashController") : null
+    required property SplashController controller
 
     color: AppTheme.pageBackground
 

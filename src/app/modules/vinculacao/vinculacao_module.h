@@ -13,7 +13,8 @@ public:
     void binds(Binds &binds) override {
         binds.factory<IVinculacaoRepositoryLocal>(construct<VinculacaoRepositoryLocal>);
         binds.factory<IVinculacaoService>(construct<VinculacaoService, IVinculacaoRepositoryLocal>);
-        binds.factory<VinculacaoConclusaoHandler>(
+        // As the pairing screen's `vinculacaoHandler`, which the page is given by its type.
+        binds.factory<VinculacaoHandler>(
             construct<VinculacaoConclusaoHandler, IVinculacaoService, Router>);
     }
     void routes(RouteBuilder &routes) override {

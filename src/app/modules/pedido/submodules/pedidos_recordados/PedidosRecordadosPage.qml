@@ -12,9 +12,7 @@ Rectangle {
     id: page
     objectName: "pedidosRecordadosPage"
 
-    property RouteContext route
-    readonly property PedidosRecordadosController controller:
-        route ? route.get("PedidosRecordadosController") : null
+    required property PedidosRecordadosController controller
     readonly property alias lista: lista
 
     color: AppTheme.pageBackground
