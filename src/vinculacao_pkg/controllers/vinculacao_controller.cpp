@@ -102,17 +102,16 @@ QCoro::Task<> VinculacaoController::vincularAsync(QString documento) {
     if (m_cpfCnpj.value().isEmpty())
         co_return;
     const std::weak_ptr<int> vida = m_vida;
-    std::exception_ptr falha;
     try {
         co_await gerarCodigo();
     } catch (...) {
-        falha = std::current_exception();
+        if (!vida.expired()) {
+            pararContagem();
+            m_etapa = 1;
+            emit falhou(errorText(std::current_exception()),
+                        errorStackTrace(std::current_exception()));
+        }
     }
-    if (!falha || vida.expired())
-        co_return;
-    pararContagem();
-    m_etapa = 1;
-    emit falhou(errorText(falha), errorStackTrace(falha));
 }
 
 void VinculacaoController::receberCodigo(const Vinculacao &vinculacao) {

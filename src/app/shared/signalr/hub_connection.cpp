@@ -192,19 +192,15 @@ QCoro::Task<> HubConnection::start() {
     const LifeGuard guard(this);
     const quint64 operation = ++m_operation;
     m_state = State::Connecting;
-    std::exception_ptr failure;
     try {
         co_await connectTransport(operation);
     } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
         // Unless stop() or the destructor has already dealt with it.
         if (guard && m_operation == operation) {
             dropSocket();
             m_state = State::Disconnected;
         }
-        std::rethrow_exception(failure);
+        throw;
     }
     becomeConnected();
     processEarlyRecords();

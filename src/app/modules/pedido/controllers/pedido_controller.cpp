@@ -16,6 +16,7 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace {
@@ -448,7 +449,7 @@ void PedidoController::_setDuracaoPreparoItem(const QList<ItemPedidoStore *> &it
     }
 }
 
-void PedidoController::_enviarAlteracaoPedidoAnalytics(PedidoStore *pedido) {
+void PedidoController::_enviarAlteracaoPedidoAnalitycs(PedidoStore *pedido) {
     if (pedido->status() == StatusPedidoEnum::finalizado)
         ColetaDadosUtils::finalizouPedido(coletaDadosDe(*pedido));
     else if (pedido->voltandoEtapa())
@@ -468,8 +469,15 @@ QCoro::Task<> PedidoController::alterarStatusProducao(PedidoStore *pedidoAlterad
     const bool estavaFinalizado = pedidoAlterado->finalizado();
     // Where the outcome lands: the pressed order, or the board's newer copy of it.
     QPointer<PedidoStore> destino = pedido;
-    std::exception_ptr falha;
-    try {
+    {
+        // The buttons work again however the write ended, before the recall list hears of it.
+        const auto soltarBotoes = qScopeGuard([&pedido] {
+            if (pedido) {
+                const PropertyUpdateGroup acao;
+                pedido->setAvancandoEtapa(false);
+                pedido->setVoltandoEtapa(false);
+            }
+        });
         _setAlterandoEtapa(pedido, status);
         if (status == StatusPedidoEnum::finalizado)
             _setDuracaoPreparoItem(pedido->itens());
@@ -480,7 +488,7 @@ QCoro::Task<> PedidoController::alterarStatusProducao(PedidoStore *pedidoAlterad
             pedido->status() != StatusPedidoEnum::finalizado) {
             // Every item was written on its own already.
             pedido->setStatus(StatusPedidoEnum::finalizado);
-            _enviarAlteracaoPedidoAnalytics(pedido);
+            _enviarAlteracaoPedidoAnalitycs(pedido);
         } else {
             const QString externalId = pedido->externalId();
             const QString codigo = pedido->codigoPedidoItem();
@@ -513,19 +521,10 @@ QCoro::Task<> PedidoController::alterarStatusProducao(PedidoStore *pedidoAlterad
             }
             if (destino) {
                 qInfo().noquote() << "Pedido" << codigo << "agora" << status.descricao();
-                _enviarAlteracaoPedidoAnalytics(destino);
+                _enviarAlteracaoPedidoAnalitycs(destino);
             }
         }
-    } catch (...) {
-        falha = std::current_exception();
     }
-    if (pedido) {
-        const PropertyUpdateGroup acao;
-        pedido->setAvancandoEtapa(false);
-        pedido->setVoltandoEtapa(false);
-    }
-    if (falha)
-        std::rethrow_exception(falha);
     if (vivo && destino && destino->finalizado() && status == StatusPedidoEnum::finalizado)
         _recordarFinalizado(destino);
     else if (vivo && destino && estavaFinalizado && !destino->finalizado())
@@ -558,6 +557,10 @@ QCoro::Task<> PedidoController::alterarStatusItem(ItemPedidoStore *itemAlterado,
     const LifeGuard vivo(this);
     const QPointer<ItemPedidoStore> item(itemAlterado);
     item->setAlterandoStatus(true);
+    const auto soltar = qScopeGuard([&item] {
+        if (item)
+            item->setAlterandoStatus(false);
+    });
     const bool voltandoEtapa = status.value() < item->status().value();
     PedidoStore *pedido = _pedidoDoItem(item);
     // The group's stores belong to the order, which is kept until this ends.
@@ -565,40 +568,29 @@ QCoro::Task<> PedidoController::alterarStatusItem(ItemPedidoStore *itemAlterado,
         pedido ? pedido->sharedFromThis() : QSharedPointer<PedidoStore>();
     const QList<ItemPedidoStore *> grupo =
         pedido ? pedido->desagruparItensByItem(item) : QList<ItemPedidoStore *>();
-    std::exception_ptr falha;
-    try {
-        _setDuracaoPreparoItem(QList<ItemPedidoStore *>{item} + grupo);
-        QList<ItemPedidoEntity> itens;
-        itens.reserve(grupo.size());
-        for (const ItemPedidoStore *agrupado : grupo)
-            itens.append(agrupado->toEntity());
-        _exigirConexao();
-        const std::optional<QDateTime> finalizacao = status == StatusPedidoEnum::finalizado
-                                                         ? item->dataHoraFinalizadoPreparo()
-                                                         : std::nullopt;
-        const std::shared_ptr<IPedidoService> pedidoService = m_pedidoService;
-        const std::shared_ptr<PedidoHub> fonte = co_await pedidoService->fonte();
-        co_await fonte->alterarStatusItens(finalizacao, itens, status);
-        if (vivo) {
-            if (status == StatusPedidoEnum::finalizado)
-                ColetaDadosUtils::finalizouItens(coletaDadosDe(grupo));
-            else if (voltandoEtapa)
-                ColetaDadosUtils::voltouEtapaItens(coletaDadosDe(grupo));
-            // The order's last open line: the cook has finished the order.
-            if (status == StatusPedidoEnum::finalizado && pedido &&
-                std::all_of(pedido->itens().cbegin(), pedido->itens().cend(),
-                            [&grupo](ItemPedidoStore *i) {
-                                return prontoOuDeletado(i) || grupo.contains(i);
-                            }))
-                _recordarFinalizado(pedido, grupo);
-        }
-    } catch (...) {
-        falha = std::current_exception();
+    _setDuracaoPreparoItem(QList<ItemPedidoStore *>{item} + grupo);
+    QList<ItemPedidoEntity> itens;
+    itens.reserve(grupo.size());
+    for (const ItemPedidoStore *agrupado : grupo)
+        itens.append(agrupado->toEntity());
+    _exigirConexao();
+    const std::optional<QDateTime> finalizacao =
+        status == StatusPedidoEnum::finalizado ? item->dataHoraFinalizadoPreparo() : std::nullopt;
+    const std::shared_ptr<IPedidoService> pedidoService = m_pedidoService;
+    const std::shared_ptr<PedidoHub> fonte = co_await pedidoService->fonte();
+    co_await fonte->alterarStatusItens(finalizacao, itens, status);
+    if (vivo) {
+        if (status == StatusPedidoEnum::finalizado)
+            ColetaDadosUtils::finalizouItens(coletaDadosDe(grupo));
+        else if (voltandoEtapa)
+            ColetaDadosUtils::voltouEtapaItens(coletaDadosDe(grupo));
+        // The order's last open line: the cook has finished the order.
+        if (status == StatusPedidoEnum::finalizado && pedido &&
+            std::all_of(
+                pedido->itens().cbegin(), pedido->itens().cend(),
+                [&grupo](ItemPedidoStore *i) { return prontoOuDeletado(i) || grupo.contains(i); }))
+            _recordarFinalizado(pedido, grupo);
     }
-    if (item)
-        item->setAlterandoStatus(false);
-    if (falha)
-        std::rethrow_exception(falha);
 }
 
 void PedidoController::atualizarStatusItem(ItemPedidoStore *item, StatusPedidoEnum status) {

@@ -169,7 +169,7 @@ private:
     void _exigirConexao() const;
     void _setAlterandoEtapa(PedidoStore *pedido, StatusPedidoEnum status);
     void _setDuracaoPreparoItem(const QList<ItemPedidoStore *> &itens);
-    void _enviarAlteracaoPedidoAnalytics(PedidoStore *pedido);
+    void _enviarAlteracaoPedidoAnalitycs(PedidoStore *pedido);
     PedidoStore *_pedidoDoItem(ItemPedidoStore *item) const;
 
     // A store in `pedidos` is the board's, updated in place while its order is open; one whose

@@ -585,6 +585,16 @@ void PedidoHubQuastel::agendarNovaLeitura() {
     });
 }
 
+namespace {
+// Puts a listen in its place, ending the one it replaces (none: the place is left empty).
+void trocarEscuta(std::shared_ptr<QuastelInscricao> &lugar,
+                  std::shared_ptr<QuastelInscricao> nova = {}) {
+    if (lugar)
+        lugar->cancel();
+    lugar = std::move(nova);
+}
+} // namespace
+
 QCoro::Task<> PedidoHubQuastel::monitorarPedidos(VinculacaoEntity vinculacao) {
     const LifeGuard alive(this);
     reportarStatusConexao(StatusConexaoEnum::conectando);
@@ -604,9 +614,7 @@ QCoro::Task<> PedidoHubQuastel::monitorarPedidos(VinculacaoEntity vinculacao) {
         inscricao->cancel();
         co_return;
     }
-    if (m_inscricaoPedidos)
-        m_inscricaoPedidos->cancel();
-    m_inscricaoPedidos = std::move(inscricao);
+    trocarEscuta(m_inscricaoPedidos, std::move(inscricao));
     m_monitor = std::move(vinculacao);
     // A new listen starts afresh: services still waiting are in the board's full read.
     m_pendentes.clear();
@@ -646,9 +654,7 @@ QCoro::Task<> PedidoHubQuastel::monitorarVinculo(VinculacaoEntity vinculacao) {
                                                  std::move(aoNotificar));
         if (!alive || m_disposed)
             co_return;
-        if (m_inscricaoVinculo)
-            m_inscricaoVinculo->cancel();
-        m_inscricaoVinculo.reset();
+        trocarEscuta(m_inscricaoVinculo);
         co_return;
     }
     QuastelDatabase::OnDesconexao aoDesconectar = [self] {
@@ -661,9 +667,7 @@ QCoro::Task<> PedidoHubQuastel::monitorarVinculo(VinculacaoEntity vinculacao) {
         inscricao->cancel();
         co_return;
     }
-    if (m_inscricaoVinculo)
-        m_inscricaoVinculo->cancel();
-    m_inscricaoVinculo = std::move(inscricao);
+    trocarEscuta(m_inscricaoVinculo, std::move(inscricao));
 }
 
 // Runs a write after those pressed before it. A write that the point of sale's rows no longer
@@ -710,15 +714,11 @@ QCoro::Task<> PedidoHubQuastel::alterarStatusProducao(QString codigoPedido,
         if (alterados.isEmpty())
             throw PedidoAlteradoNoPontoDeVenda();
     };
-    std::exception_ptr falha;
     try {
         co_await escrever(std::move(acao));
     } catch (const PedidoAlteradoNoPontoDeVenda &) {
-        falha = std::current_exception();
-    }
-    if (falha) {
         lerDeNovo(idPedidoExterno);
-        std::rethrow_exception(falha);
+        throw;
     }
 }
 
@@ -763,13 +763,9 @@ QCoro::Task<> PedidoHubQuastel::alterarStatusItens(std::optional<QDateTime> data
         if (faltou)
             throw PedidoAlteradoNoPontoDeVenda();
     };
-    std::exception_ptr falha;
     try {
         co_await escrever(std::move(acao));
     } catch (const PedidoAlteradoNoPontoDeVenda &) {
-        falha = std::current_exception();
-    }
-    if (falha) {
         if (!servicos->isEmpty()) {
             for (const QString &servico : std::as_const(*servicos))
                 lerDeNovo(servico);
@@ -777,7 +773,7 @@ QCoro::Task<> PedidoHubQuastel::alterarStatusItens(std::optional<QDateTime> data
             // Not one row is left to say which service the items belong to: the whole board.
             emit reconectado();
         }
-        std::rethrow_exception(falha);
+        throw;
     }
 }
 
@@ -799,12 +795,8 @@ QCoro::Task<> PedidoHubQuastel::dispose() {
     m_novaLeitura.reset();
     m_monitor.reset();
     m_entregues.clear();
-    if (m_inscricaoPedidos)
-        m_inscricaoPedidos->cancel();
-    m_inscricaoPedidos.reset();
-    if (m_inscricaoVinculo)
-        m_inscricaoVinculo->cancel();
-    m_inscricaoVinculo.reset();
+    trocarEscuta(m_inscricaoPedidos);
+    trocarEscuta(m_inscricaoVinculo);
     m_database->dispose();
     co_return;
 }

@@ -252,13 +252,8 @@ QCoro::Task<> PedidoHubZelmo::dispose() {
 }
 
 void PedidoHubZelmo::saveLog(const QString &erro, const QString &stack, const QString &evento) {
-    try {
-        LogUtils::saveLog(QStringLiteral("Evento: ") + evento + QStringLiteral(".\n") + erro,
-                          stack.isEmpty() ? captureStackTrace() : stack);
-    } catch (...) {
-        qDebug().noquote() << "Não foi possível gravar o log:"
-                           << errorText(std::current_exception());
-    }
+    LogUtils::saveLogOrPrint(QStringLiteral("Evento: ") + evento + QStringLiteral(".\n") + erro,
+                             stack.isEmpty() ? captureStackTrace() : stack);
 }
 
 #include "pedido_hub_zelmo.moc"

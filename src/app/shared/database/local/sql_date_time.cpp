@@ -1,6 +1,6 @@
 #include "sql_date_time.h"
 
-#include "utils/extensions/date_time_extension.h"
+#include "utils/extensions/date_time_utils.h"
 
 QString SqlDateTime::toText(const QDateTime &dateTime) {
     return dateTime.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));

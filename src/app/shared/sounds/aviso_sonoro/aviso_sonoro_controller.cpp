@@ -56,24 +56,22 @@ QCoro::Task<> AvisoSonoroController::play() {
     emit alertStarted();
 
     const std::shared_ptr<bool> alive = m_alive;
-    std::exception_ptr failure;
     try {
         co_await _setAudioPlayer();
         if (!*alive)
             co_return;
         co_await _playToEnd();
     } catch (...) {
-        failure = std::current_exception();
+        // A failed chime must not silence every later order.
+        if (*alive) {
+            m_player.reset();
+            m_output.reset();
+            setBusy(false);
+            throw;
+        }
     }
     if (!*alive)
         co_return;
-    if (failure) {
-        // A failed chime must not silence every later order.
-        m_player.reset();
-        m_output.reset();
-        setBusy(false);
-        std::rethrow_exception(failure);
-    }
     co_await _stop();
 }
 

@@ -41,6 +41,17 @@ void LogUtils::saveLog(const QString &error, const QString &stackTrace,
     qDebug().noquote() << "Log salvo em: " + path;
 }
 
+void LogUtils::saveLogOrPrint(const QString &error, const QString &stackTrace,
+                              std::optional<bool> connectionOpen) noexcept {
+    try {
+        saveLog(error, stackTrace, connectionOpen);
+    } catch (...) {
+        qDebug().noquote() << "Não foi possível gravar o log:"
+                           << errorText(std::current_exception()) << '\n'
+                           << errorStackTrace(std::current_exception()) << "\nO log era:" << error;
+    }
+}
+
 void LogUtils::deleteOldLogs() {
     const QDir dir(_loadLogsPath());
     if (!dir.exists())

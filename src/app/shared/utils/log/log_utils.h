@@ -9,6 +9,10 @@ namespace LogUtils {
 // concerns a database connection. File-system failures throw AppException.
 void saveLog(const QString &error, const QString &stackTrace,
              std::optional<bool> connectionOpen = std::nullopt);
+// The same for callers that are already reporting a failure: a log that cannot be written is
+// printed on the console instead, with why, and nothing is thrown.
+void saveLogOrPrint(const QString &error, const QString &stackTrace,
+                    std::optional<bool> connectionOpen = std::nullopt) noexcept;
 // Deletes "log_" files last modified more than ten whole days ago. Throws when there is no log
 // directory yet; a file that cannot be deleted is reported on the console and skipped.
 void deleteOldLogs();

@@ -68,20 +68,21 @@ QCoro::Task<> QuastelInscricao::ouvirTambem(QString channel,
     const AsyncSemaphore::Locker minhaVez = co_await vez->lock();
     if (!self || !ativa())
         throw AppException(QStringLiteral("A escuta do banco de dados foi encerrada."));
-    std::exception_ptr falha;
+    const auto encerrada = [] {
+        return AppException(QStringLiteral("A escuta do banco de dados foi encerrada."));
+    };
     try {
         co_await m_conexao->executar(QStringLiteral("LISTEN ") + identificador(channel), {},
                                      QuastelDatabase::connectTimeout);
     } catch (...) {
-        falha = std::current_exception();
+        if (!self || !m_conexao)
+            throw encerrada();
+        if (m_falhou)
+            m_falhou(errorText(std::current_exception()), stackOf(std::current_exception()));
+        throw;
     }
     if (!self || !m_conexao)
-        throw AppException(QStringLiteral("A escuta do banco de dados foi encerrada."));
-    if (falha) {
-        if (m_falhou)
-            m_falhou(errorText(falha), stackOf(falha));
-        std::rethrow_exception(falha);
-    }
+        throw encerrada();
     connect(
         m_conexao.get(), &PgConnection::notificacao, this,
         [channel, onNotificacao, falhou = m_falhou](const QString &canal, const QString &payload) {
@@ -170,21 +171,21 @@ QCoro::Task<QList<QVariantMap>> QuastelDatabase::lerNaConexaoDeLeitura(QString s
             throw AppException(QStringLiteral("A fonte de pedidos foi encerrada."));
         m_leitura = std::move(nova);
     }
-    std::exception_ptr falha;
     QList<QVariantMap> rows;
     try {
         rows = co_await _executeQuery(m_leitura.get(), std::move(sql), std::move(parameters));
     } catch (...) {
-        falha = std::current_exception();
+        if (!alive)
+            throw AppException(QStringLiteral("A fonte de pedidos foi encerrada."));
+        // The connection may still be busy with the statement (a time-out): the next read starts
+        // on a new one.
+        m_leitura.reset();
+        throw;
     }
     if (!alive)
         throw AppException(QStringLiteral("A fonte de pedidos foi encerrada."));
-    // After a failure the connection may still be busy with the statement (a time-out): the next
-    // read starts on a new one.
-    if (falha || m_disposed)
+    if (m_disposed)
         m_leitura.reset();
-    if (falha)
-        std::rethrow_exception(falha);
     if (m_leitura) {
         m_leituraOciosa = Clock::instance()->after(leituraOciosa);
         connect(m_leituraOciosa.get(), &ClockTicker::tick, this, [this] {
@@ -222,19 +223,16 @@ QuastelDatabase::listenImpl(QString channel, OnNotificacao onNotificacao,
                             OnDesconexao onDesconexao) {
     const LifeGuard alive(this);
     std::unique_ptr<PgConnection> conexao;
-    std::exception_ptr falha;
     try {
         conexao = co_await _getConnection();
         co_await conexao->executar(QStringLiteral("LISTEN ") + identificador(channel), {},
                                    statementTimeout);
     } catch (...) {
-        falha = std::current_exception();
-    }
-    if (falha) {
         if (onDesconexao)
             onDesconexao();
-        saveLog(errorText(falha), stackOf(falha), conexao && conexao->isOpen());
-        std::rethrow_exception(falha);
+        saveLog(errorText(std::current_exception()), stackOf(std::current_exception()),
+                conexao && conexao->isOpen());
+        throw;
     }
 
     auto inscricao = std::make_shared<QuastelInscricao>(std::move(conexao));
@@ -314,11 +312,5 @@ void QuastelDatabase::dispose() {
 }
 
 void QuastelDatabase::saveLog(const QString &error, const QString &stack, bool connectionOpen) {
-    try {
-        LogUtils::saveLog(error, stack, connectionOpen);
-    } catch (...) {
-        qDebug().noquote() << "Não foi possível gravar o log:"
-                           << errorText(std::current_exception()) << '\n'
-                           << errorStackTrace(std::current_exception());
-    }
+    LogUtils::saveLogOrPrint(error, stack, connectionOpen);
 }

@@ -1,7 +1,7 @@
 #include "quastel_sql.h"
 
 #include "utils/core/app_exception.h"
-#include "utils/extensions/date_time_extension.h"
+#include "utils/extensions/date_time_utils.h"
 
 #include <QDateTime>
 #include <QHash>
