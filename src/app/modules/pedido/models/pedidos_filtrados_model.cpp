@@ -63,19 +63,17 @@ bool PedidosFiltradosModel::filterAcceptsRow(int sourceRow, const QModelIndex &)
 }
 
 void PedidosFiltradosModel::acompanhar(QObject *pedido) {
-    Acompanhamento &acompanhamento = m_acompanhados[pedido];
+    Acompanhamento &acompanhamento = m_acompanhados.try_emplace(pedido, pedido).first->second;
     if (acompanhamento.linhas++ == 0) {
         // Only a change across finalizado moves an order in or out of the view.
-        acompanhamento.conexao =
-            connect(static_cast<PedidoStore *>(pedido), &PedidoStore::finalizadoChanged, this,
-                    [this] { invalidateRowsFilter(); });
+        acompanhamento.conectar(connect(static_cast<PedidoStore *>(pedido),
+                                        &PedidoStore::finalizadoChanged, this,
+                                        [this] { invalidateRowsFilter(); }));
     }
 }
 
 void PedidosFiltradosModel::soltar(QObject *pedido) {
     const auto acompanhamento = m_acompanhados.find(pedido);
-    if (acompanhamento == m_acompanhados.end() || --acompanhamento->linhas > 0)
-        return;
-    disconnect(acompanhamento->conexao);
-    m_acompanhados.erase(acompanhamento);
+    if (acompanhamento != m_acompanhados.end() && --acompanhamento->second.linhas == 0)
+        m_acompanhados.erase(acompanhamento);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QHash>
-#include <QMetaObject>
+#include "app/shared/models/acompanhamento.h"
+
 #include <QObject>
 #include <QSortFilterProxyModel>
 #include <QtQml/qqmlregistration.h>
+#include <unordered_map>
 
 class ObjectListModel;
 class PedidoStore;
@@ -31,10 +32,6 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
-    struct Acompanhamento {
-        QMetaObject::Connection conexao;
-        int linhas = 0;
-    };
     void acompanhar(QObject *pedido);
     void soltar(QObject *pedido);
 
@@ -42,5 +39,5 @@ private:
     // What each row of the list held when last seen: a replaced row is known only after the fact.
     QList<QObject *> m_linhas;
     // One status connection per listed order, however many rows hold it.
-    QHash<QObject *, Acompanhamento> m_acompanhados;
+    std::unordered_map<QObject *, Acompanhamento> m_acompanhados;
 };

@@ -121,15 +121,9 @@ QList<VisaoDoDiaModel::Linha> VisaoDoDiaModel::somar() {
     // Follow exactly the orders listed now; an entry whose order died (its address may have been
     // reused since) is dropped and made anew.
     const QSet<PedidoStore *> listados(pedidos.cbegin(), pedidos.cend());
-    for (auto it = m_acompanhados.begin(); it != m_acompanhados.end();) {
-        if (it->pedido.isNull() || !listados.contains(it.key())) {
-            for (const QMetaObject::Connection &conexao : std::as_const(it->conexoes))
-                disconnect(conexao);
-            it = m_acompanhados.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(m_acompanhados, [&listados](const auto &acompanhado) {
+        return !acompanhado.second.vivo() || !listados.contains(acompanhado.first);
+    });
 
     QList<Linha> linhas;
     QHash<QPair<QString, int>, qsizetype> porProduto;
@@ -175,38 +169,30 @@ QList<VisaoDoDiaModel::Linha> VisaoDoDiaModel::somar() {
 }
 
 void VisaoDoDiaModel::acompanhar(PedidoStore *pedido) {
-    if (m_acompanhados.contains(pedido))
+    const auto [posicao, novo] = m_acompanhados.try_emplace(pedido, pedido);
+    if (!novo)
         return;
-    Acompanhamento acompanhamento{.pedido = pedido, .conexoes = {}};
-    acompanhamento.conexoes.append(
+    Acompanhamento &acompanhamento = posicao->second;
+    acompanhamento.conectar(
         connect(pedido, &PedidoStore::statusChanged, this, &VisaoDoDiaModel::agendar));
     // Items joined or left the order: it is followed anew on the next sum.
-    acompanhamento.conexoes.append(
-        connect(pedido, &PedidoStore::itensChanged, this, [this, pedido] {
-            if (const auto it = m_acompanhados.find(pedido); it != m_acompanhados.end()) {
-                for (const QMetaObject::Connection &conexao : std::as_const(it->conexoes))
-                    disconnect(conexao);
-                m_acompanhados.erase(it);
-            }
-            agendar();
-        }));
+    acompanhamento.conectar(connect(pedido, &PedidoStore::itensChanged, this, [this, pedido] {
+        m_acompanhados.erase(pedido);
+        agendar();
+    }));
     for (ItemPedidoStore *item : pedido->itens()) {
         for (const auto sinal :
              {&ItemPedidoStore::statusChanged, &ItemPedidoStore::quantidadeChanged,
               &ItemPedidoStore::descricaoChanged, &ItemPedidoStore::deletadoChanged,
               &ItemPedidoStore::numeroCasasDecimaisChanged})
-            acompanhamento.conexoes.append(connect(item, sinal, this, &VisaoDoDiaModel::agendar));
+            acompanhamento.conectar(connect(item, sinal, this, &VisaoDoDiaModel::agendar));
     }
-    m_acompanhados.insert(pedido, std::move(acompanhamento));
 }
 
 void VisaoDoDiaModel::soltarTodos() {
     for (const QMetaObject::Connection &conexao : std::as_const(m_conexoesLista))
         disconnect(conexao);
     m_conexoesLista.clear();
-    for (const Acompanhamento &acompanhamento : std::as_const(m_acompanhados))
-        for (const QMetaObject::Connection &conexao : acompanhamento.conexoes)
-            disconnect(conexao);
     m_acompanhados.clear();
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "app/shared/models/acompanhamento.h"
+
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <unordered_map>
 
 class ObjectListModel;
 class PedidoStore;
@@ -71,12 +73,6 @@ private:
             return descricao == outra.descricao && casas == outra.casas;
         }
     };
-    // The connections kept for one order while it is listed.
-    struct Acompanhamento {
-        QPointer<PedidoStore> pedido;
-        QList<QMetaObject::Connection> conexoes;
-    };
-
     void agendar();
     void recalcular();
     QList<Linha> somar();
@@ -88,6 +84,7 @@ private:
     bool m_ativo = false;
     bool m_agendado = false;
     QList<QMetaObject::Connection> m_conexoesLista;
-    QHash<PedidoStore *, Acompanhamento> m_acompanhados;
+    // The connections kept for each order while it is listed.
+    std::unordered_map<PedidoStore *, Acompanhamento> m_acompanhados;
     QList<Linha> m_linhas;
 };
