@@ -4,7 +4,7 @@
 // same text; written with its offset, it reads to the same instant.
 #include "fuzz_support.h"
 #include "utils/core/app_exception.h"
-#include "utils/extensions/date_time_extension.h"
+#include "utils/extensions/date_time_utils.h"
 
 #include <optional>
 

@@ -2,6 +2,7 @@
 #include "test_utils.h"
 #include "utils/core/app_exception.h"
 #include "utils/extensions/date_time_extension.h"
+#include "utils/extensions/date_time_utils.h"
 #include "utils/extensions/double_extension.h"
 
 #include <QFile>
