@@ -197,7 +197,7 @@ DefaultDialog {
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.family: AppTheme.fontFamily
-                            font.pixelSize: 18
+                            font.pixelSize: AppTheme.itemDetailTextSize
                             font.weight: Font.Light
                             color: AppTheme.surfaceForeground
                         }
