@@ -56,7 +56,7 @@ ApplicationWindow {
                 CircularProgressIndicatorWidget {}
                 CircularProgressIndicatorWidget { color: "#F44336" }
                 Rectangle {
-                    width: 120; height: 40; radius: 20; color: "#36AB4E"
+                    width: 120; height: 40; radius: 20; color: StatusPedidoEnum.finalizado.cor
                     Row {
                         anchors.centerIn: parent
                         spacing: 8
@@ -138,7 +138,7 @@ ApplicationWindow {
         }
         actions: [
             DialogAction { TextButton { text: "Voltar etapa"; iconName: "keyboard_double_arrow_left"; color: "#E99A01" } },
-            DialogAction { TextButton { text: "Finalizar item"; iconName: "keyboard_double_arrow_right"; color: "#36AB4E" } }
+            DialogAction { TextButton { text: "Finalizar item"; iconName: "keyboard_double_arrow_right"; color: StatusPedidoEnum.finalizado.cor } }
         ]
     }
 

@@ -95,19 +95,19 @@ Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: 56
                 radius: 8
-                color: AppTheme.green
+                color: AppTheme.bannerBackground
 
                 RowLayout {
                     anchors.fill: parent
                     anchors.leftMargin: 16
                     anchors.rightMargin: 4
                     spacing: 12
-                    Icon { name: "cloud_done"; color: "white" }
+                    Icon { name: "cloud_done"; color: AppTheme.bannerForeground }
                     Text {
                         objectName: "banner"
                         Layout.fillWidth: true
                         text: "Conectado ao " + (page.vinculacao ? page.vinculacao.nomeAplicativo : "")
-                        color: "white"
+                        color: AppTheme.bannerForeground
                         font.family: AppTheme.fontFamily
                         font.pixelSize: AppTheme.bodyLargeSize
                         font.weight: Font.Medium
@@ -117,7 +117,7 @@ Rectangle {
                         objectName: "desvincular"
                         ToolTip.visible: hovered
                         ToolTip.text: "Desvincular"
-                        contentItem: Icon { name: "link_off"; color: "white" }
+                        contentItem: Icon { name: "link_off"; color: AppTheme.bannerForeground }
                         onClicked: page.controller.desvincularFromQml()
                     }
                 }
@@ -132,8 +132,8 @@ Rectangle {
                 Text {
                     text: "* Servidor"
                     font.family: AppTheme.fontFamily
-                    font.pixelSize: 16
-                    font.weight: Font.Medium
+                    font.pixelSize: AppTheme.titleMediumSize
+                    font.weight: AppTheme.titleMediumWeight
                     color: AppTheme.surfaceForeground
                 }
                 TextField {
@@ -166,8 +166,8 @@ Rectangle {
                 Text {
                     text: "* Porta"
                     font.family: AppTheme.fontFamily
-                    font.pixelSize: 16
-                    font.weight: Font.Medium
+                    font.pixelSize: AppTheme.titleMediumSize
+                    font.weight: AppTheme.titleMediumWeight
                     color: AppTheme.surfaceForeground
                 }
                 TextField {
@@ -207,7 +207,7 @@ Rectangle {
                         objectName: "testarConexao"
                         enabled: !page.controller.testandoConexao
                         Material.background: AppTheme.primary
-                        Material.foreground: "white"
+                        Material.foreground: AppTheme.primaryForeground
                         contentItem: RowLayout {
                             spacing: 8
                             Item {
@@ -218,17 +218,17 @@ Rectangle {
                                     visible: !page.controller.testandoConexao
                                     name: "cloud_sync"
                                     size: 20
-                                    color: "white"
+                                    color: AppTheme.primaryForeground
                                 }
                                 CircularProgressIndicatorWidget {
                                     anchors.fill: parent
                                     visible: page.controller.testandoConexao
-                                    color: "white"
+                                    color: AppTheme.primaryForeground
                                 }
                             }
                             Text {
                                 text: "Testar conexão"
-                                color: "white"
+                                color: AppTheme.primaryForeground
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: AppTheme.labelLargeSize
                                 font.weight: Font.Medium
@@ -240,13 +240,13 @@ Rectangle {
                         objectName: "salvar"
                         enabled: !page.controller.testandoConexao
                         Material.background: AppTheme.primary
-                        Material.foreground: "white"
+                        Material.foreground: AppTheme.primaryForeground
                         contentItem: RowLayout {
                             spacing: 8
-                            Icon { name: "save"; size: 20; color: "white" }
+                            Icon { name: "save"; size: 20; color: AppTheme.primaryForeground }
                             Text {
                                 text: "Salvar"
-                                color: "white"
+                                color: AppTheme.primaryForeground
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: AppTheme.labelLargeSize
                                 font.weight: Font.Medium

@@ -131,7 +131,7 @@ Rectangle {
                                     implicitWidth: Math.max(72, conteudo.implicitWidth + 32)
                                     implicitHeight: 64
                                     radius: 10
-                                    color: "white"
+                                    color: AppTheme.keyCapBackground
                                     border.width: 3
                                     border.color: AppTheme.surfaceForeground
 

@@ -220,7 +220,7 @@ Item {
                             font.family: AppTheme.fontFamily
                             font.pixelSize: AppTheme.bodyMediumSize
                             font.weight: Font.Medium
-                            color: "white"
+                            color: AppTheme.statusForeground
                         }
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
@@ -229,7 +229,7 @@ Item {
                             font.family: AppTheme.fontFamily
                             font.pixelSize: AppTheme.bodyMediumSize
                             font.weight: Font.Normal
-                            color: "white"
+                            color: AppTheme.statusForeground
                         }
                     }
                 }

@@ -6,7 +6,7 @@ Rectangle {
     implicitWidth: 64
     implicitHeight: 64
     radius: width / 2
-    color: Qt.rgba(AppTheme.red.r, AppTheme.red.g, AppTheme.red.b, 0.1)
+    color: AppTheme.errorBadgeBackground
 
     Icon {
         anchors.centerIn: parent

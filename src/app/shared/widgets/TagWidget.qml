@@ -14,7 +14,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 4
-        color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.2)
+        color: Qt.rgba(root.color.r, root.color.g, root.color.b, AppTheme.tintOpacity)
     }
 
     Text {

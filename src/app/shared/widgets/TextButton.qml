@@ -12,7 +12,7 @@ AbstractButton {
     property color color: AppTheme.primary
     property string iconName
     property Item iconItem: null
-    readonly property color effectiveColor: enabled ? color : Qt.rgba(AppTheme.surfaceForeground.r, AppTheme.surfaceForeground.g, AppTheme.surfaceForeground.b, 0.38)
+    readonly property color effectiveColor: enabled ? color : AppTheme.disabledForeground
     readonly property bool hasIcon: iconName !== "" || iconItem !== null
 
     implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
@@ -74,7 +74,7 @@ AbstractButton {
             pressed: control.pressed
             anchor: control
             active: control.enabled && (control.down || control.visualFocus || control.hovered)
-            color: Qt.rgba(control.color.r, control.color.g, control.color.b, 0.12)
+            color: Qt.rgba(control.color.r, control.color.g, control.color.b, AppTheme.rippleOpacity)
         }
     }
 }

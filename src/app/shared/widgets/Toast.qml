@@ -11,7 +11,7 @@ Rectangle {
     implicitWidth: Math.min(label.implicitWidth + 40, maximumWidth)
     implicitHeight: label.implicitHeight + 20
     radius: 100
-    color: AppTheme.grey800
+    color: AppTheme.toastBackground
 
     Text {
         id: label
@@ -25,6 +25,6 @@ Rectangle {
         font.family: AppTheme.fontFamily
         font.pixelSize: 15
         font.weight: Font.Normal
-        color: "white"
+        color: AppTheme.toastForeground
     }
 }

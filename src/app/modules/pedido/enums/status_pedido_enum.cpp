@@ -12,6 +12,7 @@ struct Membro {
     const char16_t *name;
 };
 
+// The statuses' colours are written only here: the stores and the screens read them from `cor`.
 constexpr std::array<Membro, 3> membros{{
     {0, u"Aguardando", 0xFFD42643, u"aguardando"},
     {1, u"Em preparo", 0xFFE3A92C, u"emAndamento"},

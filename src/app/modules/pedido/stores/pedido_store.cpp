@@ -103,7 +103,11 @@ PedidoStore::PedidoStore(const PedidoEntity &pedido, QObject *parent)
                : m_emAndamento ? QStringLiteral("Finalizar")
                                : QString();
     });
-    m_corAvancar.setBinding([this] { return m_emAndamento ? QColor(0x36AB4E) : QColor(0xE3A92C); });
+    // The colour of the status the button leads to (never shown once finished).
+    m_corAvancar.setBinding([this] {
+        return m_emAndamento ? StatusPedidoEnum::finalizado.cor()
+                             : StatusPedidoEnum::emAndamento.cor();
+    });
 
     // The merged lines follow every value of the items they copy, and nothing else: a clock tick
     // never recomputes them.

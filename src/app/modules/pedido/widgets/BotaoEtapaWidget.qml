@@ -18,9 +18,10 @@ AbstractButton {
     property bool carregando: false
     // Pressing does nothing, the look stays.
     property bool bloqueado: false
-    readonly property color corConteudo: preenchido ? "white" : cor
+    readonly property color corConteudo: preenchido ? AppTheme.statusForeground : cor
     // Highlight while pressed.
-    property color corDestaque: preenchido ? Qt.rgba(1, 1, 1, 0.2) : Qt.rgba(cor.r, cor.g, cor.b, 0.12)
+    property color corDestaque: preenchido ? AppTheme.statusOverlay
+                                           : Qt.rgba(cor.r, cor.g, cor.b, AppTheme.rippleOpacity)
 
     hoverEnabled: true
     implicitWidth: implicitContentWidth + leftPadding + rightPadding

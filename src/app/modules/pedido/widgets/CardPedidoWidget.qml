@@ -105,7 +105,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 12
-            color: "white"
+            color: AppTheme.cardBackground
             layer.enabled: true
             layer.effect: ElevationEffect {
                 elevation: 1
@@ -120,7 +120,7 @@ Item {
                 objectName: "informacoes"
                 Layout.fillWidth: true
                 pedido: root.pedido
-                cor: "white"
+                cor: AppTheme.statusForeground
             }
 
             ObservacaoWidget {
@@ -186,8 +186,8 @@ Item {
             }
         }
 
-        // Dark blue, thick and round-cornered: unlike every status colour of the header, and
-        // plain from across the kitchen. It scales with the card's pulse.
+        // Thick and round-cornered, plain from across the kitchen. It scales with the card's
+        // pulse.
         Rectangle {
             objectName: "contornoSelecao"
             anchors.fill: parent
@@ -197,7 +197,7 @@ Item {
             radius: 16
             color: "transparent"
             border.width: 8
-            border.color: "#0D3B9E"
+            border.color: AppTheme.selectionOutline
         }
     }
 }

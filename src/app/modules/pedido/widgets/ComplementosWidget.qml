@@ -7,7 +7,7 @@ Column {
 
     // List of ComplementoItemStore.
     property var complementos: []
-    // Drawn in grey.
+    // Drawn dimmed.
     property bool finalizado: false
 
     Repeater {
@@ -21,9 +21,9 @@ Column {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: AppTheme.fontFamily
-            font.pixelSize: 18
+            font.pixelSize: AppTheme.itemDetailTextSize
             font.weight: Font.Light
-            color: root.finalizado ? "#757575" : AppTheme.surfaceForeground
+            color: root.finalizado ? AppTheme.finishedItemForeground : AppTheme.surfaceForeground
         }
     }
 }

@@ -197,7 +197,7 @@ DefaultDialog {
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.family: AppTheme.fontFamily
-                            font.pixelSize: 18
+                            font.pixelSize: AppTheme.itemDetailTextSize
                             font.weight: Font.Light
                             color: AppTheme.surfaceForeground
                         }
@@ -278,7 +278,7 @@ DefaultDialog {
                 objectName: "botaoFinalizarItem"
                 visible: dialog.item !== null && dialog.item.podeFinalizar
                 text: "Finalizar item"
-                cor: "#36AB4E"
+                cor: StatusPedidoEnum.finalizado.cor
                 preenchido: true
                 iconName: "keyboard_double_arrow_right"
                 carregando: dialog.item !== null && dialog.item.alterandoStatus

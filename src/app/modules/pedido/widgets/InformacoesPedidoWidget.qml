@@ -10,7 +10,7 @@ Rectangle {
 
     property PedidoStore pedido
     // Text and icons.
-    property color cor: "white"
+    property color cor: AppTheme.statusForeground
 
     color: pedido ? pedido.status.cor : "transparent"
     // Top corners rounded, bottom ones square.
@@ -74,7 +74,7 @@ Rectangle {
                 maximumLineCount: 1
                 elide: Text.ElideRight
                 font.family: AppTheme.fontFamily
-                font.pixelSize: 16
+                font.pixelSize: AppTheme.cardHeaderTextSize
                 color: root.cor
             }
         }
@@ -121,7 +121,7 @@ Rectangle {
                         maximumLineCount: 1
                         elide: Text.ElideRight
                         font.family: AppTheme.fontFamily
-                        font.pixelSize: 16
+                        font.pixelSize: AppTheme.cardHeaderTextSize
                         color: root.cor
                     }
                     Item {
@@ -147,7 +147,7 @@ Rectangle {
                         maximumLineCount: 1
                         elide: Text.ElideRight
                         font.family: AppTheme.fontFamily
-                        font.pixelSize: 16
+                        font.pixelSize: AppTheme.cardHeaderTextSize
                         color: root.cor
                     }
                 }
@@ -170,11 +170,15 @@ Rectangle {
                 implicitWidth: relogio.implicitWidth + 16
                 implicitHeight: relogio.implicitHeight + 8
                 radius: 8
-                color: !destacado ? Qt.rgba(1, 1, 1, 0.2)
-                     : atrasado ? Qt.tint("#1C1B1F", Qt.rgba(0.66, 0.09, 0.17, 0.9 * pulso))
-                     : "#1C1B1F"
+                color: !destacado ? AppTheme.statusOverlay
+                     : atrasado ? Qt.tint(AppTheme.waitAlertBackground,
+                                          Qt.rgba(AppTheme.waitLateTint.r,
+                                                  AppTheme.waitLateTint.g,
+                                                  AppTheme.waitLateTint.b,
+                                                  AppTheme.waitLateTintOpacity * pulso))
+                     : AppTheme.waitAlertBackground
                 border.width: atrasado ? 2 : 0
-                border.color: "white"
+                border.color: AppTheme.waitAlertForeground
                 Accessible.role: Accessible.StaticText
                 Accessible.name: "Tempo de espera " + tempo.text
                                  + (atrasado ? ", atrasado" : destacado ? ", atenção" : "")
@@ -196,7 +200,7 @@ Rectangle {
                         objectName: "iconeTempo"
                         anchors.verticalCenter: parent.verticalCenter
                         name: selo.atrasado ? "alarm" : "schedule"
-                        color: selo.destacado ? "white" : root.cor
+                        color: selo.destacado ? AppTheme.waitAlertForeground : root.cor
                     }
                     Text {
                         id: tempo
@@ -207,7 +211,7 @@ Rectangle {
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 20
                         font.weight: selo.destacado ? Font.Bold : Font.Normal
-                        color: selo.destacado ? "white" : root.cor
+                        color: selo.destacado ? AppTheme.waitAlertForeground : root.cor
                     }
                 }
             }

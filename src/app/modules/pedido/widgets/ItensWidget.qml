@@ -97,7 +97,7 @@ Item {
         required property ItemPedidoStore modelData
         readonly property ItemPedidoStore item: modelData
         readonly property color corTexto: item.deletado ? AppTheme.red
-            : item.finalizado ? "#757575"
+            : item.finalizado ? AppTheme.finishedItemForeground
             : AppTheme.surfaceForeground
         readonly property bool temSubtitulo: item.observacao !== undefined || item.complementos.length > 0
 
@@ -138,7 +138,7 @@ Item {
                     maximumLineCount: 3
                     elide: Text.ElideRight
                     font.family: AppTheme.fontFamily
-                    font.pixelSize: 20
+                    font.pixelSize: AppTheme.itemTextSize
                     font.weight: AppTheme.titleLargeWeight
                     font.strikeout: linha.item.deletado
                     color: linha.corTexto
@@ -168,7 +168,7 @@ Item {
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.family: AppTheme.fontFamily
-                            font.pixelSize: 18
+                            font.pixelSize: AppTheme.itemDetailTextSize
                             font.strikeout: linha.item?.deletado ?? false
                             color: linha.corTexto
                         }
@@ -196,7 +196,7 @@ Item {
                         Layout.fillWidth: true
                         visible: linha.item.observacao !== undefined && !vazia
                         observacao: linha.item.observacao
-                        cor: linha.item.finalizado ? "#757575" : AppTheme.surfaceForeground
+                        cor: linha.item.finalizado ? AppTheme.finishedItemForeground : AppTheme.surfaceForeground
                         deletado: linha.item.deletado
                     }
                     ComplementosWidget {

@@ -56,14 +56,13 @@ Item {
         width: seta.width + 4
         height: seta.height + 4
         radius: 100
-        color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.2)
+        color: AppTheme.primaryTint
 
         Icon {
             id: seta
             anchors.centerIn: parent
             name: "keyboard_double_arrow_down"
-            // On-primary-container of the scheme grown from the seed colour.
-            color: "#341100"
+            color: AppTheme.primaryContainerForeground
         }
 
         MouseArea {

@@ -72,7 +72,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 10
-        color: "white"
+        color: AppTheme.snackBarBackground
         layer.enabled: true
         layer.effect: ElevationEffect {
             elevation: 6
@@ -107,7 +107,7 @@ Item {
             Layout.rightMargin: 8
             text: "Visualizar"
             cor: root.cor
-            corDestaque: Qt.rgba(root.cor.r, root.cor.g, root.cor.b, 0.2)
+            corDestaque: Qt.rgba(root.cor.r, root.cor.g, root.cor.b, AppTheme.tintOpacity)
             iconName: "keyboard_double_arrow_right"
             iconeDepois: true
             leftPadding: 12

@@ -13,6 +13,8 @@ QtObject {
     readonly property color seed: "#ED7923"
     readonly property color primary: "#ED7923"
     readonly property color primaryForeground: "#FFFFFF"
+    // On-primary-container of the scheme grown from the seed colour.
+    readonly property color primaryContainerForeground: "#341100"
     readonly property color secondary: "#A64B1B"
     readonly property color secondaryForeground: "#FFFFFF"
     readonly property color surface: "#FFF8F5"
@@ -26,6 +28,26 @@ QtObject {
     // Everything that dims the screen behind a dialog or a sheet.
     readonly property color barrier: Qt.rgba(0, 0, 0, 0.54)
     readonly property color progress: primary
+    // Opacities of a colour laid over a light background: behind a label in that colour (and
+    // the snack bar's stronger press), and the press ripple of a flat button in it.
+    readonly property real tintOpacity: 0.2
+    readonly property real rippleOpacity: 0.12
+    // The primary colour at the tint opacity: behind the drawer's company, the scroll button.
+    readonly property color primaryTint: Qt.rgba(primary.r, primary.g, primary.b, tintOpacity)
+    // Text and icons of a disabled button.
+    readonly property color disabledForeground: Qt.rgba(surfaceForeground.r, surfaceForeground.g,
+                                                        surfaceForeground.b, 0.38)
+    // A pressed row of a list on a white background.
+    readonly property color pressedOverlay: Qt.rgba(0, 0, 0, 0.08)
+
+    // The order statuses' own colours are read from StatusPedidoEnum (its `cor`), which C++
+    // needs too; what goes on them is here.
+    // Text and icons on a status colour: the card's header, filled step buttons, the counters.
+    readonly property color statusForeground: "#FFFFFF"
+    // A light veil over a status colour: the header's waiting-time badge, a filled button's press.
+    readonly property color statusOverlay: Qt.rgba(1, 1, 1, 0.2)
+    // Lines of a finished item, dimmed.
+    readonly property color finishedItemForeground: "#757575"
 
     // Fixed colours of the Material palette the screens name.
     readonly property color red: "#F44336"
@@ -41,6 +63,40 @@ QtObject {
     readonly property color appBarBackground: "#EAE9E9"
     readonly property int appBarElevation: 0
     readonly property int appBarHeight: 56
+
+    // Order cards
+    readonly property color cardBackground: "#FFFFFF"
+    readonly property color cardPressedBackground: Qt.darker(cardBackground, 1.08)
+    // The card the board's keys work on: dark blue, unlike every status colour of the header.
+    readonly property color selectionOutline: "#0D3B9E"
+    readonly property int cardHeaderTextSize: 16
+    readonly property int itemTextSize: 20
+    // Flavours and add-ons under an item.
+    readonly property int itemDetailTextSize: 18
+
+    // The waiting-time badge of a card's header once the order waits long: dark with white
+    // text; late, outlined in the same white and breathing towards deep red.
+    readonly property color waitAlertBackground: "#1C1B1F"
+    readonly property color waitAlertForeground: "#FFFFFF"
+    readonly property color waitLateTint: Qt.rgba(0.66, 0.09, 0.17, 1)
+    readonly property real waitLateTintOpacity: 0.9
+
+    // "Pedido finalizado!" at the bottom of the board.
+    readonly property color snackBarBackground: "#FFFFFF"
+
+    // Hint pill.
+    readonly property color toastBackground: grey800
+    readonly property color toastForeground: "#FFFFFF"
+
+    // A key drawn on the key map.
+    readonly property color keyCapBackground: "#FFFFFF"
+
+    // The banner that tells which point of sale the device is paired with.
+    readonly property color bannerBackground: green
+    readonly property color bannerForeground: "#FFFFFF"
+
+    // The round badge heading an error.
+    readonly property color errorBadgeBackground: Qt.rgba(red.r, red.g, red.b, 0.1)
 
     // Drawer
     readonly property color drawerBackground: "#FFFFFF"

@@ -93,7 +93,7 @@ Rectangle {
                 implicitHeight: empresa.implicitHeight + 4
                 width: Math.min(implicitWidth, list.width - 16)
                 radius: 8
-                color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.2)
+                color: AppTheme.primaryTint
 
                 Text {
                     id: empresa
@@ -172,7 +172,7 @@ Rectangle {
                 }
             }
             background: Rectangle {
-                color: tile.down ? Qt.rgba(0, 0, 0, 0.08) : "transparent"
+                color: tile.down ? AppTheme.pressedOverlay : "transparent"
             }
         }
     }

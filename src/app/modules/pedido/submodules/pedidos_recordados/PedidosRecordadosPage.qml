@@ -121,7 +121,7 @@ Rectangle {
 
                 background: Rectangle {
                     radius: 12
-                    color: linha.down ? Qt.darker("white", 1.08) : "white"
+                    color: linha.down ? AppTheme.cardPressedBackground : AppTheme.cardBackground
                 }
 
                 contentItem: RowLayout {
@@ -138,7 +138,7 @@ Rectangle {
                             anchors.centerIn: parent
                             visible: !linha.modelData.pedido.iconIsImage
                             name: linha.modelData.pedido.iconIsImage ? "" : linha.modelData.pedido.icon
-                            color: "white"
+                            color: AppTheme.statusForeground
                         }
                         Image {
                             anchors.centerIn: parent
