@@ -207,13 +207,36 @@ FocusScope {
                                               : Qt.rgba(0, 0, 0, 0.38)
                             }
 
-                            // Where the caret stood before the key: Delete leaves it in place,
-                            // Backspace moves it, and only that tells them apart.
+                            // The field as it was before the edit being formatted: its text and
+                            // where the caret stood (Delete leaves it in place, Backspace moves
+                            // it, and only that tells them apart), and whether the edit replaces
+                            // text, which no Delete or Backspace does: text was selected, or an
+                            // input method's text arrived. Qt signals textEdited before the new
+                            // caret and selection, except for an input method's text, for which
+                            // it moves the caret first, with the text already new.
+                            property string textoAntes: ""
                             property int caretAntes: 0
-                            onCursorPositionChanged: caretAntes = cursorPosition
+                            property bool substituicao: false
+
+                            function lembrar() {
+                                textoAntes = text
+                                caretAntes = cursorPosition
+                                substituicao = selectionStart !== selectionEnd
+                            }
+
+                            onTextChanged: lembrar()
+                            onCursorPositionChanged: {
+                                if (text === textoAntes)
+                                    lembrar()
+                                else
+                                    substituicao = true
+                            }
+                            onSelectionStartChanged: if (text === textoAntes) lembrar()
+                            onSelectionEndChanged: if (text === textoAntes) lembrar()
 
                             onTextEdited: {
-                                const masked = formatter.apply(text, cursorPosition, caretAntes)
+                                const masked = formatter.apply(textoAntes, text, cursorPosition,
+                                                               caretAntes, substituicao)
                                 text = masked.text
                                 cursorPosition = masked.cursor
                             }
