@@ -75,7 +75,7 @@ void checkFormattedStaysValid(const QString &digits) {
 // One edit; returns what the field shows after it.
 QString checkEdit(CpfCnpjTextInputFormatter &formatter, const QString &before, const QString &text,
                   int caret, int caretBefore) {
-    const QVariantMap result = formatter.apply(text, caret, caretBefore);
+    const QVariantMap result = formatter.apply(before, text, caret, caretBefore);
     const QString shown = result.value(u"text"_qs).toString();
     const int cursor = result.value(u"cursor"_qs).toInt();
     const QString detail = before + QStringLiteral(" | ") + text + QStringLiteral(" -> ") + shown;

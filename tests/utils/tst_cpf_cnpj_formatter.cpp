@@ -1,6 +1,7 @@
 #include "utils/masked/cpf_cnpj_text_input_formatter.h"
 
 #include <QTest>
+#include <utility>
 
 // Types text one character at a time at the end of the field, as a keyboard would.
 static MaskedEdit typeAll(CpfCnpjTextInputFormatter &formatter, const QString &keys,
@@ -147,25 +148,81 @@ private slots:
 
     void qmlApplyTakesTheCaretBeforeTheEdit() {
         CpfCnpjTextInputFormatter formatter;
-        formatter.apply(u"52998"_qs, 5); // 529.98
         // Delete with the caret before the dot: same text and caret after it as Backspace after
         // the dot, told apart only by the caret before it.
-        QVariantMap r = formatter.apply(u"52998"_qs, 3, 3);
+        QVariantMap r = formatter.apply(u"529.98"_qs, u"52998"_qs, 3, 3);
         QCOMPARE(r.value(u"text"_qs).toString(), u"529.8"_qs);
         QCOMPARE(r.value(u"cursor"_qs).toInt(), 3);
-        r = formatter.apply(u"5298"_qs, 3, 4);
+        r = formatter.apply(u"529.8"_qs, u"5298"_qs, 3, 4);
         QCOMPARE(r.value(u"text"_qs).toString(), u"528"_qs);
         QCOMPARE(r.value(u"cursor"_qs).toInt(), 2);
     }
 
-    void qmlApplyRemembersPreviousText() {
+    // The edit is read against the text the field had, not against the last one formatted here:
+    // a value set by the program never passes through the formatter.
+    void qmlApplyReadsTheEditFromTheTextItIsGiven() {
         CpfCnpjTextInputFormatter formatter;
-        QVariantMap r = formatter.apply(u"5299"_qs, 4);
+        QVariantMap r = formatter.apply({}, u"5299"_qs, 4);
         QCOMPARE(r.value(u"text"_qs).toString(), u"529.9"_qs);
         QCOMPARE(r.value(u"cursor"_qs).toInt(), 5);
-        r = formatter.apply(u"5299"_qs, 3);
-        QCOMPARE(r.value(u"text"_qs).toString(), u"529"_qs);
+        // The program shows another document; Backspace after its dash.
+        r = formatter.apply(u"529.982.247-24"_qs, u"529.982.24724"_qs, 11, 12);
+        QCOMPARE(r.value(u"text"_qs).toString(), u"529.982.242-4"_qs);
+        QCOMPARE(r.value(u"cursor"_qs).toInt(), 10);
         QCOMPARE(formatter.format(u"11222333000181"_qs), u"11.222.333/0001-81"_qs);
+    }
+
+    // Typing or pasting over a selection that takes a separator can leave the same text as
+    // removing that separator alone; no digit may go with it.
+    void replacingASelectionKeepsEveryDigitTyped_data() {
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("caretBefore");
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("cursor");
+        QTest::newRow("a digit typed over itself and the dot after it")
+            << u"52998"_qs << 2 << 4 << 4 << u"9"_qs << u"529.98"_qs << 3;
+        QTest::newRow("the same, selected leftwards")
+            << u"52998"_qs << 2 << 4 << 2 << u"9"_qs << u"529.98"_qs << 3;
+        QTest::newRow("digits pasted over themselves and the dot after them")
+            << u"52998224725"_qs << 0 << 4 << 4 << u"529"_qs << u"529.982.247-25"_qs << 3;
+        QTest::newRow("cnpj, a digit typed over itself and the slash after it")
+            << u"11222333000181"_qs << 9 << 11 << 11 << u"3"_qs << u"11.222.333/0001-81"_qs << 10;
+        QTest::newRow("a separator selected alone and deleted comes back")
+            << u"52998"_qs << 3 << 4 << 4 << u""_qs << u"529.98"_qs << 3;
+    }
+    void replacingASelectionKeepsEveryDigitTyped() {
+        QFETCH(QString, digits);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(int, caretBefore);
+        QFETCH(QString, inserted);
+        QFETCH(QString, shown);
+        QFETCH(int, cursor);
+        CpfCnpjTextInputFormatter formatter;
+        const QString before = typeAll(formatter, digits).text;
+        const QString after = QString(before).replace(start, end - start, inserted);
+        const MaskedEdit edit = formatter.formatEditUpdate(
+            before, after, start + int(inserted.size()), caretBefore, true);
+        QCOMPARE(edit.text, shown);
+        QCOMPARE(edit.cursor, cursor);
+    }
+
+    // The layout is published once the text is formatted: a listener that formats another
+    // document meanwhile gets that document's own layout and leaves this one's alone.
+    void aMaskListenerFormattingAnotherDocument() {
+        CpfCnpjTextInputFormatter formatter;
+        QString other;
+        bool asked = false;
+        connect(&formatter, &CpfCnpjTextInputFormatter::maskChanged, &formatter, [&] {
+            if (!std::exchange(asked, true))
+                other = formatter.format(u"52998224725"_qs);
+        });
+        const MaskedEdit edit = typeAll(formatter, u"112223330001"_qs);
+        QCOMPARE(edit.text, u"11.222.333/0001"_qs);
+        QCOMPARE(other, u"529.982.247-25"_qs);
     }
 
     void factoryGivesIndependentFormatters() {

@@ -13,30 +13,18 @@ int countDigits(QStringView text) {
         count += isDigit(c) ? 1 : 0;
     return count;
 }
-} // namespace
 
-CpfCnpjTextInputFormatter::CpfCnpjTextInputFormatter(QObject *parent)
-    : QObject(parent), m_mask(QString::fromUtf16(cpfMask)) {}
-
-void CpfCnpjTextInputFormatter::selectMask(const QString &digits) {
-    if (m_switching)
-        return;
-    m_switching = true;
-    const QString wanted = QString::fromUtf16(digits.size() < 12 ? cpfMask : cnpjMask);
-    if (wanted != m_mask) {
-        m_mask = wanted;
-        emit maskChanged();
-    }
-    m_switching = false;
+// Eleven digits or fewer are a CPF (the twelfth position is only there to be typed into).
+QStringView maskFor(qsizetype digitCount) {
+    return digitCount < 12 ? QStringView(CpfCnpjTextInputFormatter::cpfMask)
+                           : QStringView(CpfCnpjTextInputFormatter::cnpjMask);
 }
 
-MaskedEdit CpfCnpjTextInputFormatter::applyMask(const QString &digits,
-                                                int digitsBeforeCursor) const {
-    const int capacity = countDigits(QString(m_mask).replace(u'#', u'0'));
-    const QString kept = digits.left(capacity);
+MaskedEdit applyMask(QStringView mask, QStringView digits, int digitsBeforeCursor) {
+    const QStringView kept = digits.left(mask.count(u'#'));
     MaskedEdit result;
     qsizetype next = 0;
-    for (const QChar slot : m_mask) {
+    for (const QChar slot : mask) {
         if (next >= kept.size())
             break;
         if (slot == u'#') {
@@ -49,10 +37,24 @@ MaskedEdit CpfCnpjTextInputFormatter::applyMask(const QString &digits,
     }
     return result;
 }
+} // namespace
+
+CpfCnpjTextInputFormatter::CpfCnpjTextInputFormatter(QObject *parent)
+    : QObject(parent), m_mask(QString::fromUtf16(cpfMask)) {}
+
+MaskedEdit CpfCnpjTextInputFormatter::masked(const QString &digits, int digitsBeforeCursor) {
+    const QStringView mask = maskFor(digits.size());
+    const MaskedEdit result = applyMask(mask, digits, digitsBeforeCursor);
+    if (mask != m_mask) {
+        m_mask = mask.toString();
+        emit maskChanged();
+    }
+    return result;
+}
 
 MaskedEdit CpfCnpjTextInputFormatter::formatEditUpdate(const QString &oldText,
                                                        const QString &newText, int cursor,
-                                                       int cursorBefore) {
+                                                       int cursorBefore, bool replacing) {
     cursor = qBound(0, cursor, int(newText.size()));
     QString digits = StringExtension::extractNumbers(newText);
     int digitsBeforeCursor = countDigits(QStringView(newText).left(cursor));
@@ -60,7 +62,7 @@ MaskedEdit CpfCnpjTextInputFormatter::formatEditUpdate(const QString &oldText,
     // A separator removed alone would be put back by the mask; take the digit beside it instead.
     // Delete and Backspace leave the same text and caret, so only the caret before the edit tells
     // which side the user meant.
-    const bool removedOneSeparator = newText.size() + 1 == oldText.size() &&
+    const bool removedOneSeparator = !replacing && newText.size() + 1 == oldText.size() &&
                                      cursor < oldText.size() && !isDigit(oldText.at(cursor)) &&
                                      QString(oldText).remove(cursor, 1) == newText;
     if (removedOneSeparator) {
@@ -73,21 +75,18 @@ MaskedEdit CpfCnpjTextInputFormatter::formatEditUpdate(const QString &oldText,
         }
     }
 
-    selectMask(digits);
-    return applyMask(digits, digitsBeforeCursor);
+    return masked(digits, digitsBeforeCursor);
 }
 
-QVariantMap CpfCnpjTextInputFormatter::apply(const QString &newText, int cursor, int cursorBefore) {
-    const MaskedEdit edit = formatEditUpdate(m_lastText, newText, cursor, cursorBefore);
-    m_lastText = edit.text;
+QVariantMap CpfCnpjTextInputFormatter::apply(const QString &oldText, const QString &newText,
+                                             int cursor, int cursorBefore, bool replacing) {
+    const MaskedEdit edit = formatEditUpdate(oldText, newText, cursor, cursorBefore, replacing);
     return {{QStringLiteral("text"), edit.text}, {QStringLiteral("cursor"), edit.cursor}};
 }
 
 QString CpfCnpjTextInputFormatter::format(const QString &text) {
     const QString digits = StringExtension::extractNumbers(text);
-    selectMask(digits);
-    m_lastText = applyMask(digits, int(digits.size())).text;
-    return m_lastText;
+    return masked(digits, int(digits.size())).text;
 }
 
 CpfCnpjTextInputFormatter *InputMasked::cnpjCpf(QObject *parent) {

@@ -15,9 +15,13 @@ struct MaskedEdit {
 // a twelfth digit can be typed; it switches the field to the CNPJ layout, and deleting it switches
 // back. Separators appear only once a digit follows them.
 //
-// QML: the field tracks its caret (`onCursorPositionChanged: caretBefore = cursorPosition`, which
-// Qt signals after textEdited) and passes it: `onTextEdited: { const r = formatter.apply(text,
-// cursorPosition, caretBefore); text = r.text; cursorPosition = r.cursor }`.
+// Each edit is formatted from what the field showed before it and after it, both given by the
+// caller. The formatter keeps no copy of the field's text: one would go stale whenever the field
+// changes without passing through it (a value set by the program, a clear). QML: the field
+// remembers its text and caret as they were before the edit, and whether the edit replaces text,
+// and passes them with the new text and caret: `onTextEdited: { const r =
+// formatter.apply(textBefore, text, cursorPosition, caretBefore, replacing); text = r.text;
+// cursorPosition = r.cursor }`.
 class CpfCnpjTextInputFormatter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -29,29 +33,33 @@ public:
 
     explicit CpfCnpjTextInputFormatter(QObject *parent = nullptr);
 
+    // The layout of the last text formatted.
     QString mask() const { return m_mask; }
 
     // One edit: the text before and after it, the caret after it and, when known, the caret
-    // before it (-1 when not). A separator removed alone takes a digit with it, as the user meant:
-    // the one after it when the caret did not move (Delete), else the one before it (Backspace).
+    // before it (-1 when not) and whether the edit replaced text rather than deleting at the caret
+    // (it ran over a selection, or it is an input method's text, which may replace text of the
+    // method's choosing). A separator removed alone by Delete or Backspace takes a digit with it,
+    // as the user meant: the one after it when the caret did not move (Delete), else the one
+    // before it (Backspace). A replacement is neither, even when it leaves the same text as one.
     MaskedEdit formatEditUpdate(const QString &oldText, const QString &newText, int cursor,
-                                int cursorBefore = -1);
+                                int cursorBefore = -1, bool replacing = false);
 
-    // The same, taking the previous text from the last result this formatter gave.
-    Q_INVOKABLE QVariantMap apply(const QString &newText, int cursor, int cursorBefore = -1);
-    // Applies the mask in force to any text (e.g. a value set by the program).
+    // The same for QML, as {text, cursor}.
+    Q_INVOKABLE QVariantMap apply(const QString &oldText, const QString &newText, int cursor,
+                                  int cursorBefore = -1, bool replacing = false);
+    // Applies the mask its digits call for to any text (e.g. a value set by the program).
     Q_INVOKABLE QString format(const QString &text);
 
 signals:
     void maskChanged();
 
 private:
-    void selectMask(const QString &digits);
-    MaskedEdit applyMask(const QString &digits, int digitsBeforeCursor) const;
+    // Formats first and publishes the layout last, so a listener of maskChanged that formats
+    // another text cannot change the layout of this one.
+    MaskedEdit masked(const QString &digits, int digitsBeforeCursor);
 
     QString m_mask;
-    QString m_lastText;
-    bool m_switching = false;
 };
 
 namespace InputMasked {

@@ -22,8 +22,9 @@ FocusScope {
     // function (message, stackTrace): shows the failure of a code request.
     property var errorHandler: null
     property int aplicativo: AplicativoVinculadoEnum.tavrik
-    property color primaryColor: Material.primary
-    property color errorColor: "#BA1A1A"
+    // The application's own colours; the package's theme gives the defaults.
+    property color primaryColor: VinculacaoTema.primaria
+    property color errorColor: VinculacaoTema.erro
 
     readonly property VinculacaoController controller: controller
 
@@ -65,10 +66,10 @@ FocusScope {
         readonly property real tile: width / 4
 
         anchors.fill: parent
-        opacity: 0.2
+        opacity: VinculacaoTema.opacidadeMosaico
         layer.enabled: true
         layer.effect: ColorOverlay {
-            color: "white"
+            color: VinculacaoTema.mosaico
         }
 
         Grid {
@@ -100,7 +101,7 @@ FocusScope {
         width: root.width
         height: Math.min(root.height, content.implicitHeight + 80)
         anchors.centerIn: parent
-        color: Qt.rgba(1, 1, 1, 0.8)
+        color: VinculacaoTema.painel
 
         Flickable {
             id: scroller
@@ -142,8 +143,8 @@ FocusScope {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: 30
-                    color: "black"
+                    font.pixelSize: VinculacaoTema.fonteTitulo
+                    color: VinculacaoTema.texto
                 }
 
                 // Step 1: the document.
@@ -165,8 +166,8 @@ FocusScope {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignHCenter
-                        font.pixelSize: 16
-                        color: "black"
+                        font.pixelSize: VinculacaoTema.fonteTexto
+                        color: VinculacaoTema.texto
                     }
 
                     ColumnLayout {
@@ -183,9 +184,9 @@ FocusScope {
                             enabled: !controller.loading
                             focus: true
                             placeholderText: "Digite o CPF ou CNPJ"
-                            placeholderTextColor: "#6B7280"
-                            color: enabled ? "black" : Qt.rgba(0, 0, 0, 0.38)
-                            font.pixelSize: 16
+                            placeholderTextColor: VinculacaoTema.dica
+                            color: enabled ? VinculacaoTema.texto : VinculacaoTema.textoDesabilitado
+                            font.pixelSize: VinculacaoTema.fonteTexto
                             inputMethodHints: Qt.ImhDigitsOnly
                             selectByMouse: true
                             leftPadding: 16
@@ -198,22 +199,45 @@ FocusScope {
                             Material.accent: root.primaryColor
 
                             background: Rectangle {
-                                implicitHeight: 48
-                                radius: 8
-                                color: "white"
+                                implicitHeight: VinculacaoTema.alturaCampo
+                                radius: VinculacaoTema.raioCampo
+                                color: VinculacaoTema.campo
                                 border.width: documentoField.activeFocus ? 2 : 1
                                 border.color: documentoField.hasError ? root.errorColor
-                                              : documentoField.enabled ? "black"
-                                              : Qt.rgba(0, 0, 0, 0.38)
+                                              : documentoField.enabled ? VinculacaoTema.texto
+                                              : VinculacaoTema.textoDesabilitado
                             }
 
-                            // Where the caret stood before the key: Delete leaves it in place,
-                            // Backspace moves it, and only that tells them apart.
+                            // The field as it was before the edit being formatted: its text and
+                            // where the caret stood (Delete leaves it in place, Backspace moves
+                            // it, and only that tells them apart), and whether the edit replaces
+                            // text, which no Delete or Backspace does: text was selected, or an
+                            // input method's text arrived. Qt signals textEdited before the new
+                            // caret and selection, except for an input method's text, for which
+                            // it moves the caret first, with the text already new.
+                            property string textoAntes: ""
                             property int caretAntes: 0
-                            onCursorPositionChanged: caretAntes = cursorPosition
+                            property bool substituicao: false
+
+                            function lembrar() {
+                                textoAntes = text
+                                caretAntes = cursorPosition
+                                substituicao = selectionStart !== selectionEnd
+                            }
+
+                            onTextChanged: lembrar()
+                            onCursorPositionChanged: {
+                                if (text === textoAntes)
+                                    lembrar()
+                                else
+                                    substituicao = true
+                            }
+                            onSelectionStartChanged: if (text === textoAntes) lembrar()
+                            onSelectionEndChanged: if (text === textoAntes) lembrar()
 
                             onTextEdited: {
-                                const masked = formatter.apply(text, cursorPosition, caretAntes)
+                                const masked = formatter.apply(textoAntes, text, cursorPosition,
+                                                               caretAntes, substituicao)
                                 text = masked.text
                                 cursorPosition = masked.cursor
                             }
@@ -227,7 +251,7 @@ FocusScope {
                             text: controller.erroDocumento
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.pixelSize: 12
+                            font.pixelSize: VinculacaoTema.fonteErro
                             color: root.errorColor
                         }
                     }
@@ -238,14 +262,14 @@ FocusScope {
                         objectName: "vincularButton"
                         Layout.alignment: Qt.AlignRight
                         implicitWidth: implicitContentWidth + leftPadding + rightPadding
-                        implicitHeight: 40
+                        implicitHeight: VinculacaoTema.alturaBotao
                         leftPadding: 16
                         rightPadding: 24
                         spacing: 8
                         // Focus stays in the field, where Enter submits.
                         focusPolicy: Qt.NoFocus
                         text: "Vincular"
-                        font.pixelSize: 14
+                        font.pixelSize: VinculacaoTema.fonteBotao
                         font.weight: Font.Medium
                         onClicked: root.vincular()
 
@@ -253,22 +277,22 @@ FocusScope {
                             spacing: vincularButton.spacing
 
                             Item {
-                                width: 20
-                                height: 20
+                                width: VinculacaoTema.icone
+                                height: VinculacaoTema.icone
                                 anchors.verticalCenter: parent.verticalCenter
 
                                 Spinner {
                                     objectName: "vincularSpinner"
                                     anchors.fill: parent
                                     visible: controller.loading
-                                    color: "white"
+                                    color: VinculacaoTema.sobrePrimaria
                                     lineWidth: 2
                                 }
 
                                 DoubleArrowIcon {
                                     anchors.fill: parent
                                     visible: !controller.loading
-                                    color: "white"
+                                    color: VinculacaoTema.sobrePrimaria
                                 }
                             }
 
@@ -276,12 +300,12 @@ FocusScope {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: vincularButton.text
                                 font: vincularButton.font
-                                color: "white"
+                                color: VinculacaoTema.sobrePrimaria
                             }
                         }
 
                         background: Rectangle {
-                            implicitHeight: 40
+                            implicitHeight: VinculacaoTema.alturaBotao
                             radius: height / 2
                             color: root.primaryColor
 
@@ -292,7 +316,7 @@ FocusScope {
                                 pressed: vincularButton.pressed
                                 anchor: vincularButton
                                 active: vincularButton.down || vincularButton.hovered
-                                color: Qt.rgba(1, 1, 1, 0.12)
+                                color: VinculacaoTema.ondulacao
                             }
                         }
                     }
@@ -322,7 +346,7 @@ FocusScope {
                         Layout.preferredHeight: 120
                         text: controller.codigo
                         margin: 10
-                        color: "black"
+                        color: VinculacaoTema.texto
                     }
 
                     ColumnLayout {
@@ -335,9 +359,9 @@ FocusScope {
                             Layout.alignment: Qt.AlignHCenter
                             text: "Código de vinculação"
                             textFormat: Text.PlainText
-                            font.pixelSize: 18
+                            font.pixelSize: VinculacaoTema.fonteRotulo
                             font.weight: Font.Medium
-                            color: "black"
+                            color: VinculacaoTema.texto
                         }
 
                         Text {
@@ -346,9 +370,9 @@ FocusScope {
                             text: controller.codigo
                             textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignHCenter
-                            font.pixelSize: 60
+                            font.pixelSize: VinculacaoTema.fonteCodigo
                             font.bold: true
-                            color: "black"
+                            color: VinculacaoTema.texto
                         }
 
                         CountdownBar {

@@ -1,11 +1,12 @@
 import QtQuick
+import Tavrik.Vinculacao
 
 // A bar that starts full and empties linearly over `duration` seconds, from the moment
 // `generation` changes (or the bar is created).
 Rectangle {
     id: bar
 
-    property color barColor: "black"
+    property color barColor: VinculacaoTema.texto
     property int duration: 1
     property int generation: 0
     property real progress: 1
@@ -13,7 +14,7 @@ Rectangle {
     implicitWidth: 180
     implicitHeight: 10
     radius: Math.min(8, height / 2)
-    color: Qt.rgba(barColor.r, barColor.g, barColor.b, 0.3)
+    color: Qt.rgba(barColor.r, barColor.g, barColor.b, VinculacaoTema.opacidadeTrilha)
 
     function restart() {
         animation.stop()

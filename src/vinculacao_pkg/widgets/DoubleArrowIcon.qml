@@ -1,15 +1,16 @@
 import QtQuick
 import QtQuick.Shapes
+import Tavrik.Vinculacao
 
 // Two chevrons pointing right (the "keyboard double arrow right" glyph), drawn so the package needs
 // no icon font.
 Item {
     id: root
 
-    property color color: "white"
+    property color color: VinculacaoTema.sobrePrimaria
 
-    implicitWidth: 20
-    implicitHeight: 20
+    implicitWidth: VinculacaoTema.icone
+    implicitHeight: VinculacaoTema.icone
 
     Shape {
         width: 24
@@ -21,7 +22,7 @@ Item {
 
         ShapePath {
             fillColor: root.color
-            strokeColor: "transparent"
+            strokeColor: VinculacaoTema.transparente
             PathSvg {
                 path: "M6.41 6 5 7.41 9.58 12 5 16.59 6.41 18l6-6z M13 6l-1.41 1.41L16.17 12l-4.58 4.59L13 18l6-6z"
             }

@@ -1,15 +1,16 @@
 import QtQuick
 import QtQuick.Shapes
+import Tavrik.Vinculacao
 
 // An endless spinning arc.
 Item {
     id: root
 
-    property color color: "white"
+    property color color: VinculacaoTema.sobrePrimaria
     property real lineWidth: 2
 
-    implicitWidth: 20
-    implicitHeight: 20
+    implicitWidth: VinculacaoTema.icone
+    implicitHeight: VinculacaoTema.icone
 
     Shape {
         anchors.fill: parent
@@ -19,7 +20,7 @@ Item {
         ShapePath {
             strokeColor: root.color
             strokeWidth: root.lineWidth
-            fillColor: "transparent"
+            fillColor: VinculacaoTema.transparente
             capStyle: ShapePath.RoundCap
 
             PathAngleArc {
