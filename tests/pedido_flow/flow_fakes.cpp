@@ -31,6 +31,7 @@ QCoro::Task<QList<PedidoEntity>> FakePedidoHub::getAll(VinculacaoEntity vinculac
     ouvindoNaBusca.append(ouvindo());
     QList<PedidoEntity> foto(pedidos);
     const std::optional<QString> falha = falhaGetAll;
+    emit buscou();
     if (segurarLeituras) {
         // Polled: several fetches wait at once, and a queued signal would wake each of them.
         while (!m_liberadas.contains(busca))
@@ -60,6 +61,7 @@ QCoro::Task<> FakePedidoHub::alterarStatusProducao(QString codigoPedido,
                                                    StatusPedidoEnum status) {
     escritasPedido.append(
         {codigoPedido, dataHoraFinalizacao, idPedidoExterno, idPontoImpressao, status});
+    emit escreveu();
     co_await esperar();
 }
 
@@ -67,6 +69,7 @@ QCoro::Task<> FakePedidoHub::alterarStatusItens(std::optional<QDateTime> dataHor
                                                 QList<ItemPedidoEntity> itens,
                                                 StatusPedidoEnum status) {
     escritasItens.append({dataHoraFinalizacao, itens, status});
+    emit escreveu();
     co_await esperar();
 }
 
@@ -76,6 +79,7 @@ QCoro::Task<bool> FakePedidoHub::testarConexao(VinculacaoEntity) {
 
 QCoro::Task<> FakePedidoHub::dispose() {
     ++disposes;
+    emit descartou();
     co_return;
 }
 

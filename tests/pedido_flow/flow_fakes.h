@@ -91,6 +91,10 @@ public:
 
 signals:
     void liberado();
+    // After each fetch began, each write was recorded and each dispose.
+    void buscou();
+    void escreveu();
+    void descartou();
 
 private:
     QCoro::Task<> esperar();

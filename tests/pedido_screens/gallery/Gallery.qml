@@ -53,13 +53,12 @@ ApplicationWindow {
 
     Component.onCompleted: {
         for (let i = 0; i < exemplos.length; ++i)
-            Fixtures.controlador.adicionar(exemplos[i])
-        Fixtures.controlador.statusConexao = 0 // conectado
+            Fixtures.fonte.adicionar(exemplos[i])
+        // The board's own read, when it opens, fails or waits.
         if (show === "erro") {
-            Fixtures.controlador.error = "Exception: Tempo de conexão excedido."
-            Fixtures.controlador.statusConexao = 1 // desconectado
+            Fixtures.fonte.falhaLeitura = "Tempo de conexão excedido."
         } else if (show === "carregando") {
-            Fixtures.controlador.loading = true
+            Fixtures.fonte.segurarLeituras = true
         } else if (show === "gaveta") {
             AppController.setDrawerOpened(true)
         }

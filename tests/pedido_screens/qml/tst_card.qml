@@ -41,7 +41,7 @@ Item {
 
         function criarCard(dados) {
             const controlador = Fixtures.controlador
-            const pedido = controlador.adicionar(dados)
+            const pedido = Fixtures.fonte.adicionar(dados)
             const card = createTemporaryObject(cardComponent, raiz, {
                 pedido: pedido,
                 statusChangeCallback: function (p, s) { return controlador.alterarStatusProducaoFromQml(p, s) }
@@ -90,7 +90,7 @@ Item {
             const pedido = card.pedido
             const voltar = botao(card, "botaoVoltar")
             const avancar = botao(card, "botaoAvancar")
-            Fixtures.controlador.segurar = true
+            Fixtures.fonte.segurar = true
 
             mouseClick(avancar)
             verify(pedido.avancandoEtapa)
@@ -103,7 +103,7 @@ Item {
             mouseClick(avancar)
             verify(!pedido.voltandoEtapa)
 
-            Fixtures.controlador.liberar()
+            Fixtures.fonte.liberar()
             tryCompare(pedido, "finalizado", true)
             verify(!avancar.carregando)
             verify(!voltar.bloqueado)
@@ -113,17 +113,17 @@ Item {
         function test_voltar_mostra_spinner_no_proprio_botao() {
             const card = criarCard({ itens: [{ status: 1 }] })
             const voltar = botao(card, "botaoVoltar")
-            Fixtures.controlador.segurar = true
+            Fixtures.fonte.segurar = true
             mouseClick(voltar)
             verify(voltar.carregando)
             verify(!botao(card, "botaoAvancar").carregando)
-            Fixtures.controlador.liberar()
+            Fixtures.fonte.liberar()
             tryCompare(card.pedido, "aguardando", true)
         }
 
         function test_falha_mostra_erro_e_libera_os_botoes() {
             const card = criarCard({ itens: [{ status: 0 }] })
-            Fixtures.controlador.falha = "Você precisa estar conectado para realizar esta ação."
+            Fixtures.fonte.falha = "Você precisa estar conectado para realizar esta ação."
             mouseClick(botao(card, "botaoAvancar"))
             tryCompare(raiz, "quantidadeErros", 1)
             compare(raiz.erros[0], "Você precisa estar conectado para realizar esta ação.")

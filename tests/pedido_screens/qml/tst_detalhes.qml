@@ -39,7 +39,7 @@ Item {
         // Opens the details of the first line of an order made of one item.
         function abrir(item) {
             const controlador = Fixtures.controlador
-            const pedido = controlador.adicionar({ itens: [item] })
+            const pedido = Fixtures.fonte.adicionar({ itens: [item] })
             const dialogo = createTemporaryObject(dialogoComponent, raiz, {
                 item: pedido.itensAguardando.get(0).clone(),
                 itemStatusChangeCallback: function (i, s) { return controlador.alterarStatusItemFromQml(i, s) }
@@ -85,27 +85,27 @@ Item {
             verify(!findChild(dialogo.acao, "botaoFinalizarItem").visible)
             mouseClick(findChild(dialogo.acao, "botaoVoltarItem"))
             tryCompare(dialogo.item, "emAndamento", true)
-            compare(Fixtures.controlador.escritasItens.map(e => e.status),
+            compare(Fixtures.fonte.escritasItens.map(e => e.status),
                     [StatusPedidoEnum.finalizado.value, StatusPedidoEnum.emAndamento.value])
         }
 
         function test_escrita_em_curso_bloqueia_com_spinner() {
             const dialogo = abrir({ status: 1 })
-            Fixtures.controlador.segurar = true
+            Fixtures.fonte.segurar = true
             const finalizar = findChild(dialogo.acao, "botaoFinalizarItem")
             mouseClick(finalizar)
             verify(dialogo.item.alterandoStatus)
             verify(finalizar.carregando)
             verify(finalizar.bloqueado)
             mouseClick(finalizar)
-            compare(Fixtures.controlador.escritasItens.length, 1)
-            Fixtures.controlador.liberar()
+            compare(Fixtures.fonte.escritasItens.length, 1)
+            Fixtures.fonte.liberar()
             tryCompare(dialogo.item, "finalizado", true)
         }
 
         function test_falha_mantem_finalizar_disponivel() {
             const dialogo = abrir({ status: 1 })
-            Fixtures.controlador.falha = "Sem conexão"
+            Fixtures.fonte.falha = "Sem conexão"
             mouseClick(findChild(dialogo.acao, "botaoFinalizarItem"))
             tryCompare(raiz, "quantidadeErros", 1)
             compare(raiz.erros[0], "Sem conexão")

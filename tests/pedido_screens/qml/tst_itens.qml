@@ -10,6 +10,8 @@ Item {
     height: 900
 
     property var erros: []
+    // What the list's item-update callback received, as { descricao, status }.
+    property var atualizacoes: []
 
     Connections {
         target: DialogService
@@ -43,6 +45,7 @@ Item {
         function init() {
             Fixtures.reiniciar()
             raiz.erros = []
+            raiz.atualizacoes = []
         }
 
         // A dialog left open by a failed test would take the next test's clicks.
@@ -81,11 +84,14 @@ Item {
 
         function criarLista(dados) {
             const controlador = Fixtures.controlador
-            const pedido = controlador.adicionar(dados)
+            const pedido = Fixtures.fonte.adicionar(dados)
             const lista = createTemporaryObject(itensComponent, raiz, {
                 pedido: pedido,
                 itemStatusChangeCallback: function (i, s) { return controlador.alterarStatusItemFromQml(i, s) },
-                itemStatusUpdateCallback: function (i, s) { controlador.atualizarStatusItem(i, s) }
+                itemStatusUpdateCallback: function (i, s) {
+                    raiz.atualizacoes = raiz.atualizacoes.concat([{ descricao: i.descricao, status: s.value }])
+                    controlador.atualizarStatusItem(i, s)
+                }
             })
             verify(lista)
             tryVerify(function () { return lista.lista.itemAtIndex(0) !== null })
@@ -203,19 +209,18 @@ Item {
         function test_detalhes_aplicam_o_status_depois_de_fechar() {
             const lista = criarLista({ itens: [{ descricao: "Pão", status: 1 }] })
             const item = lista.pedido.itensAguardando.get(0)
-            const controlador = Fixtures.controlador
             const dialogo = abrirDetalhes(lista)
             // The dialog works on a copy.
             verify(dialogo.item !== item)
             mouseClick(findChild(dialogo, "botaoFinalizarItem"))
-            tryCompare(controlador.escritasItens, "length", 1)
+            tryCompare(Fixtures.fonte.escritasItens, "length", 1)
             tryCompare(dialogo.item, "finalizado", true)
             verify(!item.finalizado)
-            compare(controlador.atualizacoesItens.length, 0)
+            compare(raiz.atualizacoes.length, 0)
 
             mouseClick(findChild(dialogo, "botaoFechar"))
-            tryCompare(controlador.atualizacoesItens, "length", 1)
-            compare(controlador.atualizacoesItens[0].status, StatusPedidoEnum.finalizado.value)
+            tryVerify(function () { return raiz.atualizacoes.length === 1 })
+            compare(raiz.atualizacoes[0].status, StatusPedidoEnum.finalizado.value)
             compare(lista.dialogoAberto, null)
         }
 
@@ -228,51 +233,49 @@ Item {
             mouseClick(findChild(dialogo, "botaoFinalizarItem"))
             tryCompare(dialogo.item, "finalizado", true)
             mouseClick(findChild(dialogo, "botaoFechar"))
-            tryCompare(Fixtures.controlador.atualizacoesItens, "length", 1)
+            tryVerify(function () { return raiz.atualizacoes.length === 1 })
         }
 
         // Closing the dialog while its write runs loses nothing: the write ends on its own and the
         // row gets its outcome.
         function test_fechar_durante_a_escrita_aplica_o_resultado() {
             const lista = criarLista({ itens: [{ descricao: "Pão", status: 1 }] })
-            const controlador = Fixtures.controlador
             const dialogo = abrirDetalhes(lista)
-            controlador.segurar = true
+            Fixtures.fonte.segurar = true
             mouseClick(findChild(dialogo, "botaoFinalizarItem"))
-            tryCompare(controlador.escritasItens, "length", 1)
+            tryCompare(Fixtures.fonte.escritasItens, "length", 1)
             mouseClick(findChild(dialogo, "botaoFechar"))
             tryCompare(dialogo, "opened", false)
             wait(300)
-            compare(controlador.atualizacoesItens.length, 0)
+            compare(raiz.atualizacoes.length, 0)
 
-            controlador.liberar()
-            tryCompare(controlador.atualizacoesItens, "length", 1)
-            compare(controlador.atualizacoesItens[0].status, StatusPedidoEnum.finalizado.value)
+            Fixtures.fonte.liberar()
+            tryVerify(function () { return raiz.atualizacoes.length === 1 })
+            compare(raiz.atualizacoes[0].status, StatusPedidoEnum.finalizado.value)
             compare(raiz.erros, [])
             compare(lista.dialogoAberto, null)
         }
 
         function test_fechar_durante_uma_escrita_que_falha_mostra_a_falha() {
             const lista = criarLista({ itens: [{ descricao: "Pão", status: 1 }] })
-            const controlador = Fixtures.controlador
             const dialogo = abrirDetalhes(lista)
-            controlador.segurar = true
-            controlador.falha = "Sem conexão"
+            Fixtures.fonte.segurar = true
+            Fixtures.fonte.falha = "Sem conexão"
             mouseClick(findChild(dialogo, "botaoFinalizarItem"))
             mouseClick(findChild(dialogo, "botaoFechar"))
-            controlador.liberar()
+            Fixtures.fonte.liberar()
             tryCompare(raiz, "erros", ["Sem conexão"])
-            tryCompare(controlador.atualizacoesItens, "length", 1)
-            compare(controlador.atualizacoesItens[0].status, StatusPedidoEnum.emAndamento.value)
+            tryVerify(function () { return raiz.atualizacoes.length === 1 })
+            compare(raiz.atualizacoes[0].status, StatusPedidoEnum.emAndamento.value)
         }
 
         function test_fechar_sem_alterar_aplica_o_mesmo_status() {
             const lista = criarLista({ itens: [{ descricao: "Pão", status: 1 }] })
             const dialogo = abrirDetalhes(lista)
             mouseClick(findChild(dialogo, "botaoFechar"))
-            tryCompare(Fixtures.controlador.atualizacoesItens, "length", 1)
-            compare(Fixtures.controlador.atualizacoesItens[0].status, StatusPedidoEnum.emAndamento.value)
-            compare(Fixtures.controlador.escritasItens.length, 0)
+            tryVerify(function () { return raiz.atualizacoes.length === 1 })
+            compare(raiz.atualizacoes[0].status, StatusPedidoEnum.emAndamento.value)
+            compare(Fixtures.fonte.escritasItens.length, 0)
         }
 
         // An order replaced by a newer read is discarded before its card's delegates go; its
@@ -281,8 +284,7 @@ Item {
             failOnWarning(/TypeError/)
             const lista = criarLista({ itens: [{ descricao: "Pizza", complementos: ["Borda"],
                                                  sabores: ["Calabresa", "Marguerita"] }] })
-            const controlador = Fixtures.controlador
-            controlador.remover(lista.pedido)
+            Fixtures.fonte.remover(lista.pedido)
             wait(0)
             verify(lista.pedido === null)
         }

@@ -42,7 +42,7 @@ Item {
             raiz.quantidadeErros = 0
             Fixtures.reiniciar()
             AppController.setDrawerOpened(false)
-            Fixtures.controlador.statusConexao = 0 // conectado
+            Fixtures.fonte.statusConexao = 0 // conectado
         }
 
         function criarPagina() {
@@ -62,9 +62,9 @@ Item {
                 // A reload keeps the cards in view.
                 { tag: "recarregando", loading: true, error: "", pedidos: [{ status: 0 }],
                   mostra: "quadro" },
-                { tag: "erro", loading: false, error: "Exception: Tempo de conexão excedido.",
+                { tag: "erro", loading: false, error: "Tempo de conexão excedido.",
                   pedidos: [{ status: 0 }], mostra: "erro" },
-                { tag: "carregando com erro", loading: true, error: "Exception: x", pedidos: [],
+                { tag: "carregando com erro", loading: true, error: "x", pedidos: [],
                   mostra: "carregando" },
                 { tag: "vazio", loading: false, error: "", pedidos: [], mostra: "semPedidos" },
                 { tag: "so finalizados", loading: false, error: "", pedidos: [{ status: 2 }],
@@ -75,11 +75,19 @@ Item {
         }
 
         function test_corpo(dado) {
-            const controlador = Fixtures.controlador
+            const fonte = Fixtures.fonte
             for (let i = 0; i < dado.pedidos.length; ++i)
-                controlador.adicionar({ codigoPedido: "P" + i, itens: [{ status: dado.pedidos[i].status }] })
-            controlador.loading = dado.loading
-            controlador.error = dado.error
+                fonte.adicionar({ codigoPedido: "P" + i, itens: [{ status: dado.pedidos[i].status }] })
+            // The state comes from the board's own reads: one that fails, one that waits.
+            if (dado.error !== "") {
+                fonte.falhaLeitura = dado.error
+                Fixtures.controlador.loadFromQml()
+                tryCompare(Fixtures.controlador, "error", "Exception: " + dado.error)
+            }
+            if (dado.loading) {
+                fonte.segurarLeituras = true
+                Fixtures.controlador.loadFromQml()
+            }
             const pagina = criarPagina()
             const partes = ["carregando", "erro", "semPedidos", "quadro"]
             for (let i = 0; i < partes.length; ++i)
@@ -87,16 +95,16 @@ Item {
             compare(visivel(pagina, "carregandoTitulo"), dado.loading)
             compare(visivel(pagina, "titulo"), true)
             if (dado.mostra === "erro")
-                compare(findChild(pagina, "erro").message, dado.error)
+                compare(findChild(pagina, "erro").message, "Exception: " + dado.error)
             if (dado.mostra === "semPedidos")
                 compare(findChild(pagina, "semPedidos").message, "Nenhum pedido encontrado")
         }
 
         function test_quadro_so_com_pedidos_abertos_na_ordem() {
-            const controlador = Fixtures.controlador
-            const primeiro = controlador.adicionar({ codigoPedido: "A", itens: [{ status: 0 }] })
-            controlador.adicionar({ codigoPedido: "B", itens: [{ status: 2 }] })
-            const terceiro = controlador.adicionar({ codigoPedido: "C", itens: [{ status: 1 }] })
+            const fonte = Fixtures.fonte
+            const primeiro = fonte.adicionar({ codigoPedido: "A", itens: [{ status: 0 }] })
+            fonte.adicionar({ codigoPedido: "B", itens: [{ status: 2 }] })
+            const terceiro = fonte.adicionar({ codigoPedido: "C", itens: [{ status: 1 }] })
             const pagina = criarPagina()
             const quadro = pagina.quadro
             compare(quadro.count, 2)
@@ -110,9 +118,9 @@ Item {
         }
 
         function quadroCheio() {
-            const controlador = Fixtures.controlador
+            const fonte = Fixtures.fonte
             for (let i = 0; i < 6; ++i)
-                controlador.adicionar({ codigoPedido: "P" + i, itens: [{ status: 0 }] })
+                fonte.adicionar({ codigoPedido: "P" + i, itens: [{ status: 0 }] })
             const pagina = criarPagina()
             verify(pagina.quadro.contentWidth > pagina.quadro.width)
             verify(findChild(pagina, "barraRolagemQuadro").policy === ScrollBar.AlwaysOn)
@@ -142,9 +150,9 @@ Item {
         }
 
         function test_contadores(dado) {
-            const controlador = Fixtures.controlador
+            const fonte = Fixtures.fonte
             for (let i = 0; i < dado.status.length; ++i)
-                controlador.adicionar({ codigoPedido: "P" + i, itens: [{ status: dado.status[i] }] })
+                fonte.adicionar({ codigoPedido: "P" + i, itens: [{ status: dado.status[i] }] })
             const pagina = criarPagina()
             const aguardando = findChild(pagina, "contador_aguardando")
             const emAndamento = findChild(pagina, "contador_emAndamento")
@@ -159,8 +167,8 @@ Item {
         }
 
         function test_contadores_seguem_o_status() {
-            const controlador = Fixtures.controlador
-            const pedido = controlador.adicionar({ itens: [{ status: 0 }] })
+            const fonte = Fixtures.fonte
+            const pedido = fonte.adicionar({ itens: [{ status: 0 }] })
             const pagina = criarPagina()
             const aguardando = findChild(findChild(pagina, "contador_aguardando"), "quantidade")
             const emAndamento = findChild(findChild(pagina, "contador_emAndamento"), "quantidade")
@@ -173,18 +181,21 @@ Item {
         }
 
         function test_atualizar_so_desconectado() {
-            const controlador = Fixtures.controlador
-            controlador.error = "Exception: Falhou"
+            const fonte = Fixtures.fonte
+            fonte.falhaLeitura = "Falhou"
             const pagina = criarPagina()
-            tryCompare(controlador, "cargas", 1)
+            tryCompare(fonte, "cargas", 1)
+            tryCompare(Fixtures.controlador, "error", "Exception: Falhou")
+            // A failed read leaves the board disconnected; the source says it is back.
+            fonte.statusConexao = 0 // conectado
             // An error on screen is not enough.
             verify(!visivel(pagina, "botaoAtualizar"))
-            controlador.statusConexao = 1 // desconectado
+            fonte.statusConexao = 1 // desconectado
             verify(visivel(pagina, "botaoAtualizar"))
             compare(findChild(pagina, "statusConexao").text, "Desconectado")
             mouseClick(findChild(pagina, "botaoAtualizar"))
-            compare(controlador.cargas, 2)
-            controlador.statusConexao = 2 // conectando
+            compare(fonte.cargas, 2)
+            fonte.statusConexao = 2 // conectando
             verify(!visivel(pagina, "botaoAtualizar"))
             compare(findChild(pagina, "statusConexao").text, "Conectando...")
         }
@@ -204,13 +215,13 @@ Item {
         }
 
         function test_carrega_depois_do_primeiro_quadro_e_descarta_ao_sair() {
-            const controlador = Fixtures.controlador
+            const fonte = Fixtures.fonte
             const pagina = criarPagina()
             // Until the load starts, the body shows the empty state.
             verify(visivel(pagina, "semPedidos"))
-            tryCompare(controlador, "cargas", 1)
+            tryCompare(fonte, "cargas", 1)
             pagina.destroy()
-            tryCompare(controlador, "descartes", 1)
+            tryCompare(fonte, "descartes", 1)
         }
 
         function cardDe(pagina, indice) {
@@ -219,9 +230,9 @@ Item {
         }
 
         function test_finalizar_tira_do_quadro_e_mostra_snack_bar() {
-            const controlador = Fixtures.controlador
-            const pedido = controlador.adicionar({ codigoPedido: "A", itens: [{ status: 1 }] })
-            controlador.adicionar({ codigoPedido: "B", itens: [{ status: 1 }] })
+            const fonte = Fixtures.fonte
+            const pedido = fonte.adicionar({ codigoPedido: "A", itens: [{ status: 1 }] })
+            fonte.adicionar({ codigoPedido: "B", itens: [{ status: 1 }] })
             const pagina = criarPagina()
             verify(!pagina.snackBar.aberto)
             mouseClick(findChild(cardDe(pagina, 0), "botaoAvancar"))
@@ -234,9 +245,9 @@ Item {
         }
 
         function test_segundo_finalizado_substitui_o_snack_bar() {
-            const controlador = Fixtures.controlador
-            controlador.adicionar({ codigoPedido: "A", itens: [{ status: 1 }] })
-            const segundo = controlador.adicionar({ codigoPedido: "B", itens: [{ status: 1 }] })
+            const fonte = Fixtures.fonte
+            fonte.adicionar({ codigoPedido: "A", itens: [{ status: 1 }] })
+            const segundo = fonte.adicionar({ codigoPedido: "B", itens: [{ status: 1 }] })
             const pagina = criarPagina()
             mouseClick(findChild(cardDe(pagina, 0), "botaoAvancar"))
             tryCompare(pagina.snackBar, "aberto", true)
@@ -247,8 +258,8 @@ Item {
         }
 
         function test_preparar_nao_mostra_snack_bar() {
-            const controlador = Fixtures.controlador
-            const pedido = controlador.adicionar({ itens: [{ status: 0 }] })
+            const fonte = Fixtures.fonte
+            const pedido = fonte.adicionar({ itens: [{ status: 0 }] })
             const pagina = criarPagina()
             mouseClick(findChild(cardDe(pagina, 0), "botaoAvancar"))
             tryCompare(pedido, "emAndamento", true)
@@ -257,10 +268,10 @@ Item {
         }
 
         function test_falha_ao_finalizar_nao_mostra_snack_bar() {
-            const controlador = Fixtures.controlador
-            const pedido = controlador.adicionar({ itens: [{ status: 1 }] })
+            const fonte = Fixtures.fonte
+            const pedido = fonte.adicionar({ itens: [{ status: 1 }] })
             const pagina = criarPagina()
-            controlador.falha = "Sem conexão"
+            fonte.falha = "Sem conexão"
             mouseClick(findChild(cardDe(pagina, 0), "botaoAvancar"))
             tryCompare(raiz, "quantidadeErros", 1)
             assentar()
@@ -269,8 +280,8 @@ Item {
         }
 
         function test_snack_bar_some_depois_de_cinco_segundos() {
-            const controlador = Fixtures.controlador
-            controlador.adicionar({ itens: [{ status: 1 }] })
+            const fonte = Fixtures.fonte
+            fonte.adicionar({ itens: [{ status: 1 }] })
             const pagina = criarPagina()
             compare(pagina.snackBar.duracao, 5000)
             pagina.snackBar.duracao = 100

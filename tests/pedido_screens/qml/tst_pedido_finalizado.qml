@@ -61,7 +61,7 @@ Item {
 
         // Finishes the board's only order and opens it from the snack bar.
         function finalizarEVisualizar() {
-            const pedido = Fixtures.controlador.adicionar({ codigoPedido: "A", itens: [{ status: 1 }] })
+            const pedido = Fixtures.fonte.adicionar({ codigoPedido: "A", itens: [{ status: 1 }] })
             const pagina = abrirQuadro()
             tryVerify(function () { return pagina.quadro.itemAtIndex(0) !== null })
             mouseClick(findChild(pagina.quadro.itemAtIndex(0), "botaoAvancar"))
@@ -93,13 +93,13 @@ Item {
 
         function test_voltar_etapa_devolve_ao_quadro() {
             const aberto = finalizarEVisualizar()
-            Fixtures.controlador.segurar = true
+            Fixtures.fonte.segurar = true
             const voltar = findChild(aberto.pagina.card, "botaoVoltar")
             mouseClick(voltar)
             verify(voltar.carregando)
             verify(voltar.bloqueado)
             compare(Router.path, "/home/pedido_finalizado/")
-            Fixtures.controlador.liberar()
+            Fixtures.fonte.liberar()
             tryCompare(Router, "path", "/home/pedido/")
             verify(aberto.pedido.emAndamento)
             tryVerify(function () { return quadro() !== null && parado() })
@@ -112,7 +112,7 @@ Item {
 
         function test_falha_ao_voltar_etapa_fica_na_tela() {
             const aberto = finalizarEVisualizar()
-            Fixtures.controlador.falha = "Sem conexão"
+            Fixtures.fonte.falha = "Sem conexão"
             mouseClick(findChild(aberto.pagina.card, "botaoVoltar"))
             tryCompare(raiz, "quantidadeErros", 1)
             verify(aberto.pedido.finalizado)
@@ -133,7 +133,7 @@ Item {
             const aberto = finalizarEVisualizar()
             const aviso = findChild(aberto.pagina, "avisoRemovido")
             verify(!aviso.visible)
-            Fixtures.controlador.remover(aberto.pedido)
+            Fixtures.fonte.remover(aberto.pedido)
             wait(0)
             // Still the whole order, with a word on why it can no longer be moved.
             verify(aviso.visible)

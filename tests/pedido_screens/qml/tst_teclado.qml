@@ -50,7 +50,6 @@ Item {
             raiz.quantidadeErros = 0
             Fixtures.reiniciar()
             AppController.setDrawerOpened(false)
-            Fixtures.controlador.statusConexao = 0 // conectado
         }
 
         function cleanup() {
@@ -62,7 +61,7 @@ Item {
         function criarPagina(status) {
             const pedidos = []
             for (let i = 0; i < status.length; ++i)
-                pedidos.push(Fixtures.controlador.adicionar({ codigoPedido: String.fromCharCode(65 + i),
+                pedidos.push(Fixtures.fonte.adicionar({ codigoPedido: String.fromCharCode(65 + i),
                                                               itens: [{ status: status[i] }] }))
             const pagina = createTemporaryObject(paginaComponent, raiz,
                                                  { controller: Fixtures.controlador })
@@ -151,7 +150,7 @@ Item {
         function test_etapa(dado) {
             const montado = criarPagina([0, dado.inicial])
             const pedido = montado.pedidos[1]
-            Fixtures.controlador.segurar = true
+            Fixtures.fonte.segurar = true
             teclar([Qt.Key_Right, Qt.Key_Right])
             keyClick(dado.tecla, dado.mod || Qt.NoModifier)
             if (dado.escreve === "") {
@@ -161,7 +160,7 @@ Item {
                 verify(pedido[dado.escreve])
                 // While it runs, the key does nothing more, as the card's buttons.
                 keyClick(dado.tecla, dado.mod || Qt.NoModifier)
-                Fixtures.controlador.liberar()
+                Fixtures.fonte.liberar()
                 tryCompare(pedido, "alterandoStatus", false)
                 assentar()
             }
@@ -202,13 +201,13 @@ Item {
                 tryVerify(function () { return findChild(pagina, "semPedidos").visible })
             conferirContorno(pagina, dado.linha)
             // A new order does not bring the outline back by itself.
-            Fixtures.controlador.adicionar({ codigoPedido: "Z", itens: [{ status: 0 }] })
+            Fixtures.fonte.adicionar({ codigoPedido: "Z", itens: [{ status: 0 }] })
             compare(pagina.selecao.linha, dado.linha)
         }
 
         function test_falha_mostra_o_erro_do_cartao() {
             const montado = criarPagina([1])
-            Fixtures.controlador.falha = "Sem conexão"
+            Fixtures.fonte.falha = "Sem conexão"
             teclar([Qt.Key_Right, Qt.Key_Return])
             tryCompare(raiz, "quantidadeErros", 1)
             assentar()

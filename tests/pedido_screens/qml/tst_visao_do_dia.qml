@@ -24,7 +24,6 @@ Item {
         function init() {
             Fixtures.reiniciar()
             AppController.setDrawerOpened(false)
-            Fixtures.controlador.statusConexao = 0 // conectado
             OpcoesQuadro.visaoDoDia = true
         }
 
@@ -73,11 +72,11 @@ Item {
 
         function test_painel_soma_acompanha_e_fecha() {
             const controlador = Fixtures.controlador
-            controlador.adicionar({ codigoPedido: "A", itens: [
+            Fixtures.fonte.adicionar({ codigoPedido: "A", itens: [
                 { descricao: "Pizza de calabresa", quantidade: 2 },
                 { descricao: "Batata frita", status: 1 },
                 { descricao: "Suco", deletado: true }] })
-            const outro = controlador.adicionar({ codigoPedido: "B", externalId: "8", itens: [
+            const outro = Fixtures.fonte.adicionar({ codigoPedido: "B", externalId: "8", itens: [
                 { descricao: "Pizza de calabresa", status: 1 }] })
             const pagina = criarPagina()
             const modelo = controlador.visaoDoDia
@@ -94,7 +93,7 @@ Item {
             compare(lista.itemAtIndex(1).Accessible.name, "1 Batata frita — 1 em preparo")
 
             // Live while open.
-            controlador.remover(outro)
+            Fixtures.fonte.remover(outro)
             tryCompare(lista.itemAtIndex(0).Accessible, "name", "2 Pizza de calabresa — 2 aguardando")
 
             // Closed by its button...
@@ -109,7 +108,7 @@ Item {
         }
 
         function test_painel_vazio() {
-            Fixtures.controlador.adicionar({ itens: [{ status: 2 }] })
+            Fixtures.fonte.adicionar({ itens: [{ status: 2 }] })
             const painel = abrir(criarPagina())
             compare(painel.lista.count, 0)
             verify(findChild(painel.contentItem, "visaoDoDiaVazia").visible)

@@ -1,19 +1,16 @@
 #include "pedido_screens_fixtures.h"
 
-#include "app/framework/router.h"
-#include "app/modules/pedido/submodules/item/stores/item_pedido_store.h"
-#include "app/modules/vinculacao/vinculacao_store.h"
+#include "app/modules/pedido/services/pedido_service.h"
+#include "app/modules/vinculacao/vinculacao_coleta_dados.h"
 #include "app/shared/enums/status_conexao_enum.h"
-#include "app/shared/models/resultado_tarefa.h"
-#include "utils/core/app_exception.h"
-#include "utils/core/error_handler.h"
+#include "app/shared/utils/coleta_dados/coleta_dados_utils.h"
 
 #include <QBuffer>
 #include <QCoroQml>
-#include <QCoroSignal>
 #include <QDateTime>
 #include <QImage>
 #include <QJSValue>
+#include <algorithm>
 
 namespace {
 std::optional<QString> textoOpcional(const QVariantMap &dados, const QString &chave,
@@ -119,186 +116,114 @@ PedidoEntity PedidoScreensFixtures::pedido(const QVariantMap &dados) {
     return pedido;
 }
 
-PedidoControllerFake::PedidoControllerFake(QObject *parent)
-    : QObject(parent), m_pedidos(new ObjectListModel(this)),
-      m_pedidosFiltrados(new ObjectListModel(this)),
-      m_visaoDoDia(new VisaoDoDiaModel(m_pedidos, this)) {
-    VinculacaoEntity vinculacao;
-    vinculacao.nomeDispositivo = QStringLiteral("Cozinha principal");
-    m_vinculacao = VinculacaoStoreFactory::fromEntity(vinculacao, this);
+FonteTeste::FonteTeste(std::shared_ptr<FakePedidoHub> hub, QObject *parent)
+    : QObject(parent), m_hub(std::move(hub)) {
+    connect(m_hub.get(), &FakePedidoHub::buscou, this, &FonteTeste::cargasChanged);
+    connect(m_hub.get(), &FakePedidoHub::escreveu, this, &FonteTeste::escritasItensChanged);
+    connect(m_hub.get(), &FakePedidoHub::descartou, this, &FonteTeste::descartesChanged);
 }
 
-void PedidoControllerFake::setLoading(bool loading) {
-    if (m_loading == loading)
+void FonteTeste::setControlador(PedidoController *controlador) {
+    m_controlador = controlador;
+    m_buscasIniciais = m_hub->buscas;
+    emit cargasChanged();
+}
+
+void FonteTeste::setSegurar(bool segurar) {
+    if (m_hub->segurar == segurar)
         return;
-    m_loading = loading;
-    emit loadingChanged();
+    m_hub->segurar = segurar;
+    emit segurarChanged();
 }
 
-void PedidoControllerFake::setError(const QString &error) {
-    if (m_error == error)
+namespace {
+std::optional<QString> opcional(const QString &texto) {
+    return texto.isEmpty() ? std::nullopt : std::optional<QString>(texto);
+}
+} // namespace
+
+void FonteTeste::setFalha(const QString &falha) {
+    m_hub->falhaEscrita = opcional(falha);
+    emit falhaChanged();
+}
+
+void FonteTeste::setSegurarLeituras(bool segurar) {
+    if (m_hub->segurarLeituras == segurar)
         return;
-    m_error = error;
-    emit errorChanged();
+    m_hub->segurarLeituras = segurar;
+    emit segurarLeiturasChanged();
 }
 
-PedidoStore *PedidoControllerFake::adicionar(const QVariantMap &dados) {
-    const QSharedPointer<PedidoStore> compartilhado =
-        PedidoStoreFactory::compartilhado(PedidoScreensFixtures::pedido(dados));
-    PedidoStore *pedido = compartilhado.data();
-    m_compartilhados.insert(pedido, compartilhado);
-    connect(pedido, &PedidoStore::statusChanged, this, &PedidoControllerFake::filtrar);
-    m_pedidos->append(pedido);
-    filtrar();
-    return pedido;
+void FonteTeste::setFalhaLeitura(const QString &falha) {
+    m_hub->falhaGetAll = opcional(falha);
+    emit falhaLeituraChanged();
 }
 
-void PedidoControllerFake::remover(PedidoStore *pedido) {
-    const int row = m_pedidos->indexOf(pedido);
-    if (row < 0)
-        return;
-    m_pedidos->removeAt(row);
-    pedido->marcarRemovido();
-    pedido->dispose();
-    disconnect(pedido, nullptr, this, nullptr);
-    m_compartilhados.remove(pedido);
-    filtrar();
-}
-
-void PedidoControllerFake::filtrar() {
-    QList<QObject *> desejados;
-    for (QObject *objeto : m_pedidos->objects()) {
-        // The status itself: derived flags are stale while the status is being written.
-        if (static_cast<PedidoStore *>(objeto)->status() != StatusPedidoEnum::finalizado)
-            desejados.append(objeto);
-    }
-    for (int linha = m_pedidosFiltrados->count() - 1; linha >= 0; --linha) {
-        if (!desejados.contains(m_pedidosFiltrados->get(linha)))
-            m_pedidosFiltrados->removeAt(linha);
-    }
-    for (int linha = 0; linha < desejados.size(); ++linha) {
-        if (m_pedidosFiltrados->get(linha) != desejados.at(linha))
-            m_pedidosFiltrados->insert(linha, desejados.at(linha));
-    }
-    std::array<int, 3> quantidades{};
-    for (QObject *objeto : m_pedidos->objects())
-        ++quantidades[static_cast<PedidoStore *>(objeto)->status().index()];
-    if (quantidades != m_quantidades) {
-        m_quantidades = quantidades;
-        emit quantidadesChanged();
-    }
-}
-
-QVariant PedidoControllerFake::falhar() const {
-    return QVariant::fromValue(
-        ResultadoTarefa::falha(std::make_exception_ptr(AppException(m_falha))));
-}
-
-void PedidoControllerFake::setStatusConexao(int status) {
-    if (m_statusConexao == status)
-        return;
+void FonteTeste::setStatusConexao(int status) {
     m_statusConexao = status;
+    m_hub->reportar(StatusConexaoEnum::Value(status));
     emit statusConexaoChanged();
 }
 
-QString PedidoControllerFake::statusConexaoDescricao() const {
-    return StatusConexaoEnum::descricao(StatusConexaoEnum::Value(m_statusConexao));
+QVariantList FonteTeste::escritasItens() const {
+    QVariantList escritas;
+    for (const FakePedidoHub::EscritaItens &escrita : m_hub->escritasItens)
+        escritas.append(
+            QVariantMap{{QStringLiteral("descricao"),
+                         escrita.itens.isEmpty() ? QString() : escrita.itens.first().descricao},
+                        {QStringLiteral("status"), escrita.status.value()}});
+    return escritas;
 }
 
-QColor PedidoControllerFake::statusConexaoCor() const {
-    return StatusConexaoEnum::cor(StatusConexaoEnum::Value(m_statusConexao));
+PedidoStore *FonteTeste::adicionar(const QVariantMap &dados) {
+    const PedidoEntity registro = PedidoScreensFixtures::pedido(dados);
+    m_hub->pedidos.append(registro);
+    m_hub->alterar({registro});
+    if (!m_controlador)
+        return nullptr;
+    const QList<PedidoStore *> pedidos = m_controlador->pedidos()->as<PedidoStore>();
+    const auto achado = std::find_if(pedidos.cbegin(), pedidos.cend(), [&](PedidoStore *pedido) {
+        return pedido->externalId() == registro.externalId &&
+               pedido->codigoPedidoItem() == registro.codigoPedido;
+    });
+    return achado == pedidos.cend() ? nullptr : *achado;
 }
 
-void PedidoControllerFake::visualizarPedido(PedidoStore *pedido,
-                                            const QJSValue &statusChangeCallback) {
-    if (Router *router = Router::current())
-        fireAndForget([](QCoro::Task<QVariant> aberta)
-                          -> QCoro::Task<> {
-            co_await std::move(aberta);
-        }(router->push(QStringLiteral("../pedido_finalizado/"),
-                          {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
-                           {QStringLiteral("statusChangeCallback"),
-                            QVariant::fromValue(statusChangeCallback)}})));
-}
-
-void PedidoControllerFake::liberar() {
-    emit liberado();
-}
-
-QCoro::Task<> PedidoControllerFake::aguardarLiberacao() {
-    if (m_segurar)
-        co_await qCoro(this, &PedidoControllerFake::liberado);
-}
-
-QCoro::QmlTask PedidoControllerFake::loadFromQml() {
-    ++m_cargas;
-    emit cargasChanged();
-    return []() -> QCoro::Task<QVariant> {
-        co_return QVariant::fromValue(ResultadoTarefa::sucesso());
-    }();
-}
-
-QCoro::Task<QVariant> PedidoControllerFake::escreverPedido(QPointer<PedidoStore> pedido,
-                                                           StatusPedidoEnum status) {
-    if (pedido->status().value() < status.value())
-        pedido->setAvancandoEtapa(true);
-    else
-        pedido->setVoltandoEtapa(true);
-    co_await aguardarLiberacao();
+void FonteTeste::remover(PedidoStore *pedido) {
     if (!pedido)
-        co_return QVariant();
-    const QString falha = m_falha;
-    if (falha.isEmpty()) {
-        pedido->setStatus(status);
-        for (ItemPedidoStore *item : pedido->itens())
-            item->setStatus(status);
-    }
-    pedido->setAvancandoEtapa(false);
-    pedido->setVoltandoEtapa(false);
-    if (!falha.isEmpty())
-        co_return falhar();
-    co_return QVariant::fromValue(ResultadoTarefa::sucesso());
+        return;
+    const QString externalId = pedido->externalId();
+    const QString codigo = pedido->codigoPedidoItem();
+    m_hub->pedidos.removeIf([&](const PedidoEntity &registro) {
+        return registro.externalId == externalId && registro.codigoPedido == codigo;
+    });
+    m_hub->remover(externalId, codigo);
 }
 
-QCoro::QmlTask PedidoControllerFake::alterarStatusProducaoFromQml(PedidoStore *pedido,
-                                                                  StatusPedidoEnum status) {
-    return escreverPedido(pedido, status);
+void FonteTeste::liberar() {
+    m_hub->liberar();
 }
 
-QCoro::Task<QVariant> PedidoControllerFake::escreverItem(QPointer<ItemPedidoStore> item,
-                                                         StatusPedidoEnum status) {
-    item->setAlterandoStatus(true);
-    m_escritasItens.append(QVariantMap{{QStringLiteral("descricao"), item->descricao()},
-                                       {QStringLiteral("status"), status.value()}});
-    emit escritasItensChanged();
-    co_await aguardarLiberacao();
-    if (!item)
-        co_return QVariant();
-    item->setAlterandoStatus(false);
-    if (!m_falha.isEmpty())
-        co_return falhar();
-    co_return QVariant::fromValue(ResultadoTarefa::sucesso());
+void FonteTeste::liberarLeituras() {
+    for (int busca = 1; busca <= m_hub->buscas; ++busca)
+        m_hub->liberarLeitura(busca);
 }
 
-QCoro::QmlTask PedidoControllerFake::alterarStatusItemFromQml(ItemPedidoStore *item,
-                                                              StatusPedidoEnum status) {
-    return escreverItem(item, status);
-}
-
-void PedidoControllerFake::atualizarStatusItem(ItemPedidoStore *item, StatusPedidoEnum status) {
-    m_atualizacoesItens.append(QVariantMap{{QStringLiteral("descricao"), item->descricao()},
-                                           {QStringLiteral("status"), status.value()}});
-    emit atualizacoesItensChanged();
-}
-
-void PedidoControllerFake::dispose() {
-    ++m_descartes;
-    emit descartesChanged();
+void FonteTeste::soltarTudo() {
+    m_hub->segurar = false;
+    m_hub->segurarLeituras = false;
+    liberar();
+    liberarLeituras();
 }
 
 Fixtures::Fixtures(QObject *parent) : QObject(parent) {
     QCoro::Qml::registerTypes();
     reiniciar();
+}
+
+Fixtures::~Fixtures() {
+    ColetaDadosUtils::setEnvio({});
+    ColetaDadosUtils::setLeitorVinculacao({});
 }
 
 PedidoStore *Fixtures::pedido(const QVariantMap &dados) {
@@ -307,9 +232,31 @@ PedidoStore *Fixtures::pedido(const QVariantMap &dados) {
 
 void Fixtures::reiniciar() {
     // Views may still hold the old objects for a moment; they go once the events are handled.
+    if (m_fonte)
+        m_fonte->soltarTudo();
     if (m_lixeira)
         m_lixeira->deleteLater();
     m_lixeira = new QObject(this);
-    m_controlador = new PedidoControllerFake(m_lixeira);
+
+    auto vinculacoes = std::make_shared<FakeVinculacaoService>();
+    VinculacaoEntity vinculacao;
+    vinculacao.base = BaseEntity::novo();
+    vinculacao.nomeDispositivo = QStringLiteral("Cozinha principal");
+    vinculacao.idPontoImpressao = QStringLiteral("5");
+    vinculacao.dadosAplicativo.aplicativo = AplicativoEnum::quastel;
+    vinculacoes->armazenada = vinculacao;
+    // Telemetry reads this pairing and sends nothing.
+    ColetaDadosUtils::setLeitorVinculacao(leitorColetaDados(vinculacoes));
+    ColetaDadosUtils::setEnvio([](ColetaDados::DadosEvento) {});
+
+    auto hub = std::make_shared<FakePedidoHub>();
+    m_hubs.append(hub);
+    std::shared_ptr<PedidoHub> fonte = hub;
+    auto service = std::make_shared<PedidoService>(
+        [fonte]() -> QCoro::Task<std::shared_ptr<PedidoHub>> { co_return fonte; });
+    m_controlador = new PedidoController(vinculacoes, service, nullptr, {}, m_lixeira);
+    m_fonte = new FonteTeste(hub, m_lixeira);
+    QCoro::waitFor(m_controlador->load());
+    m_fonte->setControlador(m_controlador);
     emit controladorChanged();
 }

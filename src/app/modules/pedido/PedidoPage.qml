@@ -13,19 +13,17 @@ Item {
 
     property RouteContext route
     // The board controller, from the page's module.
-    property QtObject controller: route ? route.get("PedidoController") : null
+    required property PedidoController controller
 
     readonly property alias quadro: quadro
     readonly property alias snackBar: snackBar
-    readonly property bool carregando: controller !== null && controller.loading
-    readonly property string erro: controller ? controller.error : ""
-    readonly property var pedidosFiltrados: controller ? controller.pedidosFiltrados : null
+    readonly property bool carregando: controller.loading
+    readonly property string erro: controller.error
+    readonly property PedidosFiltradosModel pedidosFiltrados: controller.pedidosFiltrados
     readonly property int quantidadeNoQuadro: quadro.count
 
     // The controller's count of held orders with a status (finished ones included in the list).
     function quantidadePorStatus(status) {
-        if (!controller)
-            return 0
         if (status === StatusPedidoEnum.aguardando)
             return controller.quantidadeAguardando
         if (status === StatusPedidoEnum.emAndamento)
@@ -49,8 +47,7 @@ Item {
     }
 
     function _carregar() {
-        if (page.controller)
-            TarefaPedido.promessa(page.controller.loadFromQml())
+        TarefaPedido.promessa(page.controller.loadFromQml())
     }
 
     // The first load starts once the first frame is on screen.
@@ -70,10 +67,7 @@ Item {
         if (!page.Window.window)
             Qt.callLater(page._primeiroQuadro)
     }
-    Component.onDestruction: {
-        if (page.controller)
-            page.controller.dispose()
-    }
+    Component.onDestruction: page.controller.dispose()
 
     Rectangle {
         anchors.fill: parent
@@ -120,7 +114,7 @@ Item {
                     Layout.maximumWidth: implicitWidth
                     Layout.preferredWidth: implicitWidth
                     Layout.leftMargin: 8
-                    text: page.controller && page.controller.vinculacao
+                    text: page.controller.vinculacao
                           ? FormatacaoPedido.useCorrectEllipsis(page.controller.vinculacao.nomeDispositivo) : ""
                     textFormat: Text.PlainText
                     maximumLineCount: 1
@@ -132,14 +126,14 @@ Item {
                 TagWidget {
                     objectName: "statusConexao"
                     Layout.leftMargin: 8
-                    color: page.controller ? page.controller.statusConexaoCor : "transparent"
-                    text: page.controller ? page.controller.statusConexaoDescricao : ""
+                    color: page.controller.statusConexaoCor
+                    text: page.controller.statusConexaoDescricao
                 }
                 Text {
                     objectName: "reconexao"
                     Layout.leftMargin: 8
                     visible: text !== ""
-                    text: page.controller && page.controller.reconexao ? page.controller.reconexao.texto : ""
+                    text: page.controller.reconexao.texto
                     textFormat: Text.PlainText
                     font.family: AppTheme.fontFamily
                     font.pixelSize: AppTheme.bodyMediumSize
@@ -147,8 +141,7 @@ Item {
                 }
                 ToolButton {
                     objectName: "botaoAtualizar"
-                    visible: page.controller !== null
-                             && FormatacaoPedido.isDesconectado(page.controller.statusConexao)
+                    visible: FormatacaoPedido.isDesconectado(page.controller.statusConexao)
                     Layout.leftMargin: 8
                     implicitWidth: 40
                     implicitHeight: 40
@@ -189,7 +182,7 @@ Item {
                 VisaoDoDiaPainel {
                     id: painelVisaoDoDia
                     objectName: "painelVisaoDoDia"
-                    modelo: page.controller && page.controller.visaoDoDia ? page.controller.visaoDoDia : null
+                    modelo: page.controller.visaoDoDia
                 }
             }
 
