@@ -12,14 +12,16 @@ class QJSEngine;
 // board's (PedidoController), not the application's.
 class AppController : public QObject {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool drawerOpened READ drawerOpened NOTIFY drawerOpenedChanged BINDABLE
                    bindableDrawerOpened)
     Q_PROPERTY(bool mostrarConteudoDrawer READ mostrarConteudoDrawer NOTIFY
                    mostrarConteudoDrawerChanged BINDABLE bindableMostrarConteudoDrawer)
 
 public:
-    explicit AppController(QObject *parent = nullptr);
+    // No default constructor: QML would make a second instance with it instead of asking create().
+    explicit AppController(QObject *parent);
     ~AppController() override;
 
     // The instance QML sees: the one the root module created.
@@ -46,20 +48,4 @@ private:
                                          &AppController::drawerOpenedChanged)
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(AppController, bool, m_mostrarConteudoDrawer, false,
                                          &AppController::mostrarConteudoDrawerChanged)
-};
-
-// How QML names the one AppController. Qt 6.4 builds a QML singleton with a public default
-// constructor when the class has one, ignoring its create(): declared on AppController itself,
-// QML would get a second instance that C++ never writes. This wrapper's create()
-// hands QML the existing instance.
-struct AppControllerQml {
-    Q_GADGET
-    QML_FOREIGN(AppController)
-    QML_NAMED_ELEMENT(AppController)
-    QML_SINGLETON
-
-public:
-    static AppController *create(QQmlEngine *engine, QJSEngine *jsEngine) {
-        return AppController::create(engine, jsEngine);
-    }
 };

@@ -18,7 +18,8 @@ public:
         return {std::make_shared<VinculacaoModule>()};
     }
     void binds(Binds &binds) override {
-        binds.singleton<AppController>(construct<AppController>);
+        binds.singleton<AppController>(
+            [](Injector &) { return std::make_shared<AppController>(nullptr); });
         binds.instance<WindowService>(m_windowService);
     }
     void routes(RouteBuilder &routes) override {

@@ -22,7 +22,7 @@ class TstAppState : public QObject {
     Q_OBJECT
 private slots:
     void reservesItsBindings() {
-        AppController app;
+        AppController app(nullptr);
         QVERIFY(bindingsReserved(&app));
         HomeDrawerController drawer;
         for (HomeDrawerItem *item : drawer.itens())
@@ -30,7 +30,7 @@ private slots:
     }
 
     void drawerStates() {
-        AppController app;
+        AppController app(nullptr);
         QCOMPARE(app.drawerOpened(), false);
         QCOMPARE(app.mostrarConteudoDrawer(), false);
 

@@ -21,7 +21,7 @@ class Setup : public QObject {
 public slots:
     void applicationAvailable() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        m_app = std::make_unique<AppController>();
+        m_app = std::make_unique<AppController>(nullptr);
         m_router = std::make_unique<Router>(std::make_shared<RotasTeste::RaizModule>());
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }

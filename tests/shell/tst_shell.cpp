@@ -188,7 +188,7 @@ private slots:
         QFETCH(int, questions);
 
         const RecordacaoDesligada desligada;
-        AppController app;
+        AppController app(nullptr);
         QSignalSpy snackBar(&app, &AppController::esconderSnackBar);
         HomeController home(std::make_shared<PairingReads>());
         home.setFormChanged(formChanged);

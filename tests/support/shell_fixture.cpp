@@ -65,7 +65,8 @@ ShellRoot::ShellRoot(std::shared_ptr<IVinculacaoService> pairing,
     : m_pairing(std::move(pairing)), m_windowService(std::move(windowService)) {}
 
 void ShellRoot::binds(Binds &binds) {
-    binds.singleton<AppController>(construct<AppController>);
+    binds.singleton<AppController>(
+        [](Injector &) { return std::make_shared<AppController>(nullptr); });
     binds.instance<WindowService>(m_windowService);
     binds.instance<IVinculacaoService>(m_pairing);
 }

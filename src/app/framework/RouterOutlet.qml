@@ -11,7 +11,8 @@ StackView {
     // The page whose child routes this outlet shows; found from the enclosing page when left
     // null, and null for the window's outlet.
     property RouteContext owner: null
-    readonly property Item currentPage: currentItem ? currentItem.page : null
+    // currentItem is always a PageHost; StackView types it as Item.
+    readonly property Item currentPage: currentItem ? currentItem.page : null // qmllint disable
 
     property var _shown: []
     property var _defaults: ({})
@@ -37,22 +38,23 @@ StackView {
         PropertyAction { property: "opacity"; value: 1 }
     }
 
+    component PageHost: Item {
+        id: host
+
+        required property RouteContext route
+        property Item page: null
+        readonly property bool routerOutletHost: true
+
+        Component.onCompleted: {
+            page = route.createPage(host)
+            if (page)
+                page.anchors.fill = host
+        }
+    }
+
     Component {
         id: hostComponent
-
-        Item {
-            id: host
-
-            required property RouteContext route
-            property Item page: null
-            readonly property bool routerOutletHost: true
-
-            Component.onCompleted: {
-                page = route.createPage(host)
-                if (page)
-                    page.anchors.fill = host
-            }
-        }
+        PageHost {}
     }
 
     // A page entering takes its own transition; a page leaving by itself, its own.

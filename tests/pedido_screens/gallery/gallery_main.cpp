@@ -18,7 +18,7 @@ Q_IMPORT_QML_PLUGIN(PedidoScreensTestPlugin)
 
 int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
-    AppController appController;
+    AppController appController(nullptr);
     Router router(std::make_shared<RotasTeste::RaizModule>());
     return runGallery(app, QString::fromUtf8(diretorioGaleria) + QLatin1String("/Gallery.qml"));
 }

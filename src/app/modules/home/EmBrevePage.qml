@@ -4,6 +4,8 @@ import Tavrik
 
 // Stands in for a screen that is still being built.
 Rectangle {
+    id: page
+
     property RouteContext route
     color: AppTheme.pageBackground
 
@@ -12,7 +14,7 @@ Rectangle {
         spacing: 8
         Text {
             Layout.alignment: Qt.AlignHCenter
-            text: route ? route.argument("titulo", "") : ""
+            text: page.route ? page.route.argument("titulo", "") : ""
             font.family: AppTheme.fontFamily
             font.pixelSize: AppTheme.titleLargeSize
             color: AppTheme.surfaceForeground

@@ -65,7 +65,7 @@ Item {
     }
     Component.onCompleted: {
         if (!page.Window.window)
-            Qt.callLater(page._primeiroQuadro)
+            Qt.callLater(page._primeiroQuadro) // qmllint disable
     }
     Component.onDestruction: page.controller.dispose()
 
@@ -340,7 +340,7 @@ Item {
         id: selecao
         model: page.pedidosFiltrados
         // Rows that come and go move it too: scroll once the list has taken the change in.
-        onLinhaChanged: Qt.callLater(page._mostrarSelecao)
+        onLinhaChanged: Qt.callLater(page._mostrarSelecao) // qmllint disable
     }
 
     function _mostrarSelecao() {
@@ -379,7 +379,7 @@ Item {
     // Exactly what the card's button does, and only when the card shows that button.
     function _moverEtapa(avancar) {
         page._mostrarSelecao()
-        const cartao = selecao.linha >= 0 ? quadro.itemAtIndex(selecao.linha) : null
+        const cartao = selecao.linha >= 0 ? quadro.itemAtIndex(selecao.linha) as CardPedidoWidget : null
         if (!cartao || !(avancar ? cartao.mostrarAvancar : cartao.mostrarVoltar))
             return
         cartao.alterarStatus(avancar ? cartao.pedido.proximoStatus : cartao.pedido.statusAnterior)

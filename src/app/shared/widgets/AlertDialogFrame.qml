@@ -36,7 +36,7 @@ Dialog {
         color: AppTheme.dialogBackground
         layer.enabled: true
         layer.effect: ElevationEffect {
-            elevation: control.Material.elevation
+            elevation: control.Material.elevation // qmllint disable unqualified
         }
     }
 
@@ -57,7 +57,7 @@ Dialog {
     // A body taller than the screen scrolls instead of pushing the actions off it.
     height: Math.min(implicitHeight, parent ? parent.height - 2 * AppTheme.dialogVerticalInset : implicitHeight)
 
-    contentItem: Flickable {
+    contentItem: Flickable { // qmllint disable deferred-property-id
         implicitWidth: bodyColumn.implicitWidth + 48
         implicitHeight: bodyColumn.implicitHeight + 16 + 24
         contentWidth: width

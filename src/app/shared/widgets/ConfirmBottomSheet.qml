@@ -47,7 +47,7 @@ Popup {
         NumberAnimation { property: "shown"; to: 0; duration: 200; easing.type: Easing.InCubic }
     }
 
-    contentItem: Item {
+    contentItem: Item { // qmllint disable deferred-property-id
         // A tap anywhere outside the sheet dismisses it.
         MouseArea {
             anchors.fill: parent

@@ -36,7 +36,7 @@ Dialog {
         color: AppTheme.dialogBackground
         layer.enabled: true
         layer.effect: ElevationEffect {
-            elevation: dialog.Material.elevation
+            elevation: dialog.Material.elevation // qmllint disable unqualified
         }
     }
 
@@ -64,12 +64,12 @@ Dialog {
             Row {
                 objectName: "titleActionsRow"
                 visible: dialog.titleActions.length > 0
-                children: dialog.titleActions
+                children: dialog.titleActions // qmllint disable
             }
         }
     }
 
-    contentItem: FocusScope {
+    contentItem: FocusScope { // qmllint disable deferred-property-id
         id: body
         implicitWidth: (dialog.content ? dialog.content.implicitWidth : 0) + 48
         implicitHeight: (dialog.content ? dialog.content.implicitHeight : 0) + 20 + 24
@@ -109,7 +109,7 @@ Dialog {
             width: Math.min(actionArea.naturalWidth, actionArea.width - 32)
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 16
-            children: dialog.actions
+            children: dialog.actions // qmllint disable
         }
     }
 

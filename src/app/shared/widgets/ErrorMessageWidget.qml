@@ -15,7 +15,7 @@ ColumnLayout {
     spacing: 0
 
     function runRetry() {
-        const pending = root.retry()
+        const pending = root.retry() // qmllint disable
         if (pending && typeof pending.then === "function") {
             root.retrying = true
             pending.then(function () { root.retrying = false })
@@ -31,7 +31,7 @@ ColumnLayout {
         // As wide as the text needs, up to the space around the widget: the column's own width
         // follows its widest child, so it cannot bound the text.
         Layout.maximumWidth: root.parent && root.parent.width > 32 ? root.parent.width - 32
-                                                                   : Number.POSITIVE_INFINITY
+                                                                   : Infinity
         text: ErrorText.clean(root.message)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
@@ -59,6 +59,6 @@ ColumnLayout {
         color: AppTheme.secondary
         iconName: "settings"
         text: "Configurações"
-        onClicked: root.settings()
+        onClicked: root.settings() // qmllint disable
     }
 }

@@ -28,7 +28,7 @@ AbstractButton {
     font.weight: AppTheme.labelLargeWeight
     font.capitalization: Font.MixedCase
 
-    contentItem: Row {
+    contentItem: Row { // qmllint disable deferred-property-id
         spacing: control.hasIcon && control.text !== "" ? control.spacing : 0
 
         Item {

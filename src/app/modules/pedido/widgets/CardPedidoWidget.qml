@@ -23,7 +23,7 @@ Item {
 
     readonly property alias cartao: cartao
     // The item list now shown (a new one for every order batch).
-    readonly property ItensWidget itensWidget: itens.item
+    readonly property ItensWidget itensWidget: itens.item as ItensWidget
     readonly property bool mostrarAvancar: pedido !== null && pedido.podeAvancar
     readonly property bool mostrarVoltar: pedido !== null && pedido.podeVoltar
     readonly property string textoAvancar: pedido ? pedido.rotuloAvancar : ""
@@ -141,10 +141,11 @@ Item {
                 objectName: "itens"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                // The loader builds the list in this card's context.
                 sourceComponent: ItensWidget {
-                    pedido: root.pedido
-                    itemStatusChangeCallback: root.itemStatusChangeCallback
-                    itemStatusUpdateCallback: root.itemStatusUpdateCallback
+                    pedido: root.pedido // qmllint disable unqualified
+                    itemStatusChangeCallback: root.itemStatusChangeCallback // qmllint disable unqualified
+                    itemStatusUpdateCallback: root.itemStatusUpdateCallback // qmllint disable unqualified
                 }
             }
 

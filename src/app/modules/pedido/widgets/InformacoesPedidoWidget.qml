@@ -164,7 +164,7 @@ Rectangle {
                 readonly property bool destacado: nivel !== PedidoStore.Normal
                 readonly property bool atrasado: nivel === PedidoStore.Atrasado
                 // 0 to 1 and back while late.
-                property real pulso: 0
+                property real pulso
 
                 Layout.alignment: Qt.AlignVCenter
                 implicitWidth: relogio.implicitWidth + 16

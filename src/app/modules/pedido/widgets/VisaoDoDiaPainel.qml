@@ -59,7 +59,7 @@ Popup {
         transform: Translate { x: (1 - painel.mostrado) * painel.width }
     }
 
-    contentItem: ColumnLayout {
+    contentItem: ColumnLayout { // qmllint disable deferred-property-id
         spacing: 0
         transform: Translate { x: (1 - painel.mostrado) * painel.width }
 

@@ -53,6 +53,9 @@ Rectangle {
         onActivated: drawer.controller.escolherFromQml(drawer._entrada("../pedido/"))
     }
 
+    // The list builds its header and tiles in this item's context, where `list` and `drawer` are
+    // known.
+    // qmllint disable unqualified
     ListView {
         id: list
         objectName: "drawerContent"
@@ -82,7 +85,8 @@ Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: 64
                 Layout.preferredHeight: 64
-                sourceSize: Qt.size(64, 64)
+                sourceSize.width: 64
+                sourceSize.height: 64
                 source: "qrc:/assets/images/svg/logo_app.svg"
             }
             Item { Layout.preferredHeight: 4 }
@@ -130,7 +134,7 @@ Rectangle {
             highlighted: modelData.selecionado
             onClicked: drawer.controller.escolherFromQml(modelData)
 
-            contentItem: RowLayout {
+            contentItem: RowLayout { // qmllint disable deferred-property-id
                 spacing: 0
                 Item {
                     Layout.preferredWidth: 48
@@ -176,4 +180,5 @@ Rectangle {
             }
         }
     }
+    // qmllint enable unqualified
 }

@@ -5,6 +5,7 @@
 #include <QCoroQmlTask>
 #include <QObject>
 #include <QPointer>
+#include <QQmlListProperty>
 #include <QtQmlIntegration>
 #include <functional>
 
@@ -16,7 +17,7 @@ class HomeController;
 class HomeDrawerController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QList<HomeDrawerItem *> itens READ itens CONSTANT)
+    Q_PROPERTY(QQmlListProperty<HomeDrawerItem> itens READ itensQml CONSTANT)
     Q_PROPERTY(HomeController *homeController READ homeController WRITE setHomeController NOTIFY
                    homeControllerChanged)
     // Told to hide the snack bar when the drawer changes screens.
@@ -29,6 +30,7 @@ public:
     explicit HomeDrawerController(QObject *parent = nullptr);
 
     QList<HomeDrawerItem *> itens() const { return m_itens; }
+    QQmlListProperty<HomeDrawerItem> itensQml() { return {this, &m_itens}; }
     HomeController *homeController() const { return m_homeController; }
     void setHomeController(HomeController *controller);
     AppController *appController() const { return m_appController; }

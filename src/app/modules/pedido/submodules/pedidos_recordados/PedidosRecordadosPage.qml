@@ -144,7 +144,8 @@ Rectangle {
                             anchors.centerIn: parent
                             visible: linha.modelData.pedido.iconIsImage
                             source: linha.modelData.pedido.iconIsImage ? linha.modelData.pedido.icon : ""
-                            sourceSize: Qt.size(24, 24)
+                            sourceSize.width: 24
+                            sourceSize.height: 24
                         }
                     }
 
