@@ -5,7 +5,7 @@
 // Starts its own throwaway server with scripts/quastel_db. Run on demand:
 //   build/bench/quastel_notify_bench [rounds, default 60]
 #include "app/modules/pedido/hubs/pedido_hub_quastel.h"
-#include "app/shared/database/remote/quastel/quastel_database.h"
+#include "app/shared/database/quastel/quastel_database.h"
 #include "support/quastel_bench_server.h"
 #include "utils/core/blocking_wait.h"
 

@@ -1,9 +1,9 @@
 #include "quadro_medido.h"
 
 #include "app/app_startup.h"
+#include "app/modules/pedido/item/item_pedido_store.h"
 #include "app/modules/pedido/models/pedidos_filtrados_model.h"
 #include "app/modules/pedido/stores/pedido_store.h"
-#include "app/modules/pedido/submodules/item/stores/item_pedido_store.h"
 
 #include <QCoreApplication>
 #include <QDir>

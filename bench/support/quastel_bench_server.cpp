@@ -3,7 +3,7 @@
 #include "diretorio_fonte.h"
 
 #include "app/modules/pedido/hubs/pedido_hub_quastel.h"
-#include "app/shared/database/remote/quastel/quastel_sql.h"
+#include "app/shared/database/quastel/quastel_sql.h"
 #include "utils/core/app_settings.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "coleta_dados.h"
 
-#include "coleta_dados/api/coleta_dados_api.h"
-#include "coleta_dados/utils/device_info_utils.h"
+#include "coleta_dados/coleta_dados_api.h"
+#include "coleta_dados/device_info_utils.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/error_handler.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "coleta_dados/entity/dados_evento.h"
+#include "coleta_dados/dados_evento.h"
 #include "coleta_dados/providers/device_info_provider.h"
 
 #include <QCoroTask>

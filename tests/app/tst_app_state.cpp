@@ -1,9 +1,9 @@
 #include "app/app_controller.h"
 #include "app/modules/home/home_controller.h"
-#include "app/modules/home/widgets/drawer/home_drawer_controller.h"
+#include "app/modules/home/home_drawer_controller.h"
 #include "app/shared/classes/shortcut_manager_custom.h"
 #include "app/shared/classes/window_service.h"
-#include "app/shared/enums/status_conexao_enum.h"
+#include "app/shared/status_conexao_enum.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/binding_reserve.h"
 

@@ -1,5 +1,5 @@
-#include "coleta_dados/api/coleta_dados_api.h"
 #include "coleta_dados/coleta_dados.h"
+#include "coleta_dados/coleta_dados_api.h"
 #include "coleta_dados/providers/windows_device.h"
 #include "device_fixture.h"
 #include "http_test_server.h"

@@ -1,6 +1,6 @@
-#include "coleta_dados/entity/dados_evento.h"
-#include "coleta_dados/enums/enum_aplicativo.h"
-#include "coleta_dados/utils/ordered_json.h"
+#include "coleta_dados/dados_evento.h"
+#include "coleta_dados/enum_aplicativo.h"
+#include "coleta_dados/ordered_json.h"
 #include "utils/core/app_exception.h"
 
 #include <QJsonDocument>

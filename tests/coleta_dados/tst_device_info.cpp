@@ -1,7 +1,7 @@
+#include "coleta_dados/device_info_utils.h"
 #include "coleta_dados/providers/command_runner.h"
 #include "coleta_dados/providers/smbios.h"
 #include "coleta_dados/providers/windows_device.h"
-#include "coleta_dados/utils/device_info_utils.h"
 #include "device_fixture.h"
 #include "test_utils.h"
 #include "utils/core/app_exception.h"

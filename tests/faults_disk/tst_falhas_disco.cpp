@@ -2,7 +2,7 @@
 #include "app/modules/pedido/hubs/pedido_hub.h"
 #include "app/modules/vinculacao/vinculacao_conclusao_handler.h"
 #include "app/modules/vinculacao/vinculacao_service.h"
-#include "app/shared/utils/log/log_utils.h"
+#include "app/shared/log_utils.h"
 #include "app/shared/widgets/dialog_request.h"
 #include "app/shared/widgets/dialog_service.h"
 #include "app/shared/widgets/error_text.h"

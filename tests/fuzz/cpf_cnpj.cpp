@@ -6,9 +6,9 @@
 // with the check-digit rules written out below, on every text and every result; a valid CPF and a
 // valid CNPJ built from the edit's digits stay valid, and keep their digits, once formatted.
 #include "fuzz_support.h"
+#include "utils/cpf_cnpj_text_input_formatter.h"
 #include "utils/extensions/string_extension.h"
-#include "utils/masked/cpf_cnpj_text_input_formatter.h"
-#include "utils/validators/validators.h"
+#include "utils/validators.h"
 
 #include <QVariantMap>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The "@name" parameters of the point-of-sale statements (QuastelSql::paraPosicional), fed any
 // text. Checks: every name is an identifier, listed once; a statement without "$" is rebuilt
 // exactly by putting "@name" back for each "$n", and one without "@" comes out unchanged.
-#include "app/shared/database/remote/quastel/quastel_sql.h"
+#include "app/shared/database/quastel/quastel_sql.h"
 #include "fuzz_support.h"
 
 #include <QSet>

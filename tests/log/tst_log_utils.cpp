@@ -1,4 +1,4 @@
-#include "app/shared/utils/log/log_utils.h"
+#include "app/shared/log_utils.h"
 #include "fake_clock.h"
 #include "test_utils.h"
 #include "utils/core/app_exception.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/modules/pedido/entity/pedido_entity.h"
 #include "app/modules/pedido/enums/status_pedido_enum.h"
 #include "app/modules/pedido/enums/tipo_pedido_enum.h"
-#include "app/modules/pedido/submodules/item/enums/tipo_item_enum.h"
+#include "app/modules/pedido/item/tipo_item_enum.h"
+#include "app/modules/pedido/pedido_entity.h"
 
 #include <QDateTime>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "pedido_fixtures.h"
 
-#include "app/modules/pedido/submodules/item/stores/item_pedido_store.h"
+#include "app/modules/pedido/item/item_pedido_store.h"
 
 #include <QSignalSpy>
 #include <QtTest>

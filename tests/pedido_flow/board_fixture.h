@@ -3,7 +3,7 @@
 #include "app/modules/pedido/controllers/pedido_controller.h"
 #include "app/modules/pedido/services/pedido_service.h"
 #include "app/modules/vinculacao/vinculacao_coleta_dados.h"
-#include "app/shared/sounds/aviso_sonoro/aviso_sonoro_controller.h"
+#include "app/shared/aviso_sonoro_controller.h"
 #include "fake_clock.h"
 #include "flow_fakes.h"
 #include "test_utils.h"

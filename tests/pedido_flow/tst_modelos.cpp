@@ -7,8 +7,8 @@
 
 #include "app/modules/pedido/models/pedidos_filtrados_model.h"
 #include "app/modules/pedido/models/visao_do_dia_model.h"
+#include "app/modules/pedido/recordacao/pedidos_recordados_controller.h"
 #include "app/modules/pedido/recordacao/recordacao_pedidos.h"
-#include "app/modules/pedido/submodules/pedidos_recordados/pedidos_recordados_controller.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>

@@ -1,5 +1,5 @@
+#include "app/modules/pedido/recordacao/pedidos_recordados_controller.h"
 #include "app/modules/pedido/recordacao/recordacao_pedidos.h"
-#include "app/modules/pedido/submodules/pedidos_recordados/pedidos_recordados_controller.h"
 #include "app/shared/classes/opcoes_quadro.h"
 #include "board_fixture.h"
 #include "recordacao_fakes.h"

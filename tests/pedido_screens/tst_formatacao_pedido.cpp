@@ -1,5 +1,5 @@
-#include "app/modules/pedido/submodules/item/stores/item_pedido_imagem_store.h"
-#include "app/modules/pedido/submodules/item/stores/sabor_item_store.h"
+#include "app/modules/pedido/item/item_pedido_imagem_store.h"
+#include "app/modules/pedido/item/sabor_item_store.h"
 #include "app/modules/pedido/widgets/formatacao_pedido.h"
 
 #include <QTest>

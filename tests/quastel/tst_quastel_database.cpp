@@ -1,4 +1,4 @@
-#include "app/shared/database/remote/quastel/quastel_database.h"
+#include "app/shared/database/quastel/quastel_database.h"
 #include "fake_clock.h"
 #include "tcp_proxy.h"
 #include "test_utils.h"

@@ -1,4 +1,4 @@
-#include "app/shared/database/remote/quastel/quastel_sql.h"
+#include "app/shared/database/quastel/quastel_sql.h"
 #include "test_utils.h"
 
 #include <QTest>

@@ -2,7 +2,7 @@
 #include "app/app_module.h"
 #include "app/framework/router.h"
 #include "app/modules/home/home_controller.h"
-#include "app/modules/home/widgets/drawer/home_drawer_controller.h"
+#include "app/modules/home/home_drawer_controller.h"
 #include "app/modules/splash/splash_controller.h"
 #include "app/modules/vinculacao/vinculacao_repository_local.h"
 #include "app/shared/classes/opcoes_quadro.h"

@@ -1,4 +1,4 @@
-#include "app/shared/sounds/aviso_sonoro/aviso_sonoro_controller.h"
+#include "app/shared/aviso_sonoro_controller.h"
 #include "fake_clock.h"
 
 #include <QFile>

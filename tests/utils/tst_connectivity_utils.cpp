@@ -1,7 +1,7 @@
 #include "fake_clock.h"
 #include "http_test_server.h"
 #include "test_utils.h"
-#include "utils/connectivity/connectivity_utils.h"
+#include "utils/connectivity_utils.h"
 #include "utils/core/app_exception.h"
 
 #include <QTcpServer>

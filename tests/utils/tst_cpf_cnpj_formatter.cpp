@@ -1,4 +1,4 @@
-#include "utils/masked/cpf_cnpj_text_input_formatter.h"
+#include "utils/cpf_cnpj_text_input_formatter.h"
 
 #include <QTest>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "utils/validators/validators.h"
+#include "utils/validators.h"
 
 #include <QTest>
 

@@ -62,7 +62,7 @@ private slots:
                              QDirIterator::Subdirectories);
              it.hasNext();) {
             const QString caminho = it.next();
-            if (caminho.contains(QLatin1String("/shared/theme/")))
+            if (caminho.endsWith(QLatin1String("/AppTheme.qml")))
                 continue;
             QFile arquivo(caminho);
             QVERIFY2(arquivo.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(caminho));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vinculacao_pkg/enums/aplicativo_vinculado_enum.h"
+#include "vinculacao_pkg/aplicativo_vinculado_enum.h"
 #include "vinculacao_pkg/models/dados_aplicativo.h"
 #include "vinculacao_pkg/models/vinculacao.h"
 

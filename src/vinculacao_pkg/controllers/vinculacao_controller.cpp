@@ -5,7 +5,7 @@
 #include "utils/core/clock.h"
 #include "utils/core/error_handler.h"
 #include "utils/core/property_update_group.h"
-#include "utils/validators/validators.h"
+#include "utils/validators.h"
 #include "vinculacao_pkg/api/api_vinculacao.h"
 
 #include <limits>

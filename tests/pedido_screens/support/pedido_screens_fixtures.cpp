@@ -2,8 +2,8 @@
 
 #include "app/modules/pedido/services/pedido_service.h"
 #include "app/modules/vinculacao/vinculacao_coleta_dados.h"
-#include "app/shared/enums/status_conexao_enum.h"
-#include "app/shared/utils/coleta_dados/coleta_dados_utils.h"
+#include "app/shared/coleta_dados_utils.h"
+#include "app/shared/status_conexao_enum.h"
 
 #include <QBuffer>
 #include <QCoroQml>

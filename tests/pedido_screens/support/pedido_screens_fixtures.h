@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/modules/pedido/controllers/pedido_controller.h"
-#include "app/modules/pedido/entity/pedido_entity.h"
 #include "app/modules/pedido/enums/status_pedido_enum.h"
 #include "app/modules/pedido/models/visao_do_dia_model.h"
+#include "app/modules/pedido/pedido_entity.h"
 #include "app/modules/pedido/stores/pedido_store.h"
 #include "app/shared/models/object_list_model.h"
 #include "flow_fakes.h"

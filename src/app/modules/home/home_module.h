@@ -6,11 +6,11 @@
 #include "app/modules/pedido/hubs/pedido_hub_loja_teste.h"
 #include "app/modules/pedido/hubs/pedido_hub_quastel.h"
 #include "app/modules/pedido/hubs/pedido_hub_zelmo.h"
+#include "app/modules/pedido/pedido_finalizado_module.h"
 #include "app/modules/pedido/pedido_module.h"
 #include "app/modules/pedido/recordacao/pedido_recordado_repository_local.h"
+#include "app/modules/pedido/recordacao/pedidos_recordados_module.h"
 #include "app/modules/pedido/recordacao/recordacao_pedidos.h"
-#include "app/modules/pedido/submodules/pedido_finalizado/pedido_finalizado_module.h"
-#include "app/modules/pedido/submodules/pedidos_recordados/pedidos_recordados_module.h"
 #include "app/shared/api/zelmo_cloud_api.h"
 #include "home_controller.h"
 

@@ -5,7 +5,7 @@
 #include "app/modules/pedido/controllers/pedido_controller.h"
 #include "app/modules/pedido/services/pedido_service.h"
 #include "app/modules/vinculacao/vinculacao_module.h"
-#include "app/shared/sounds/aviso_sonoro/aviso_sonoro_controller.h"
+#include "app/shared/aviso_sonoro_controller.h"
 
 class PedidoModule : public Module {
 public:

@@ -2,7 +2,7 @@
 
 #include "app/framework/router.h"
 #include "app/shared/classes/window_service.h"
-#include "app/shared/utils/log/log_utils.h"
+#include "app/shared/log_utils.h"
 #include "utils/core/clock.h"
 #include "utils/core/error_handler.h"
 

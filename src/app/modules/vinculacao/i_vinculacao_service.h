@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/services/i_service.h"
+#include "app/shared/i_service.h"
 #include "vinculacao_entity.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/utils/coleta_dados/coleta_dados_utils.h"
+#include "app/shared/coleta_dados_utils.h"
 #include "i_vinculacao_service.h"
 #include "vinculacao_entity.h"
 

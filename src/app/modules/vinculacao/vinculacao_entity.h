@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/entity/base_entity.h"
+#include "app/shared/base_entity.h"
 #include "vinculacao_pkg/models/dados_aplicativo.h"
 
 #include <QString>

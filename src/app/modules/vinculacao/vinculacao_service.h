@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/services/base_service.h"
+#include "app/shared/base_service.h"
 #include "i_vinculacao_repository_local.h"
 #include "i_vinculacao_service.h"
 

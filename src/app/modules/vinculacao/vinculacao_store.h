@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/stores/base_store.h"
+#include "app/shared/base_store.h"
 #include "vinculacao_entity.h"
 #include "vinculacao_pkg/models/aplicativo_enum.h"
 

@@ -1,7 +1,7 @@
 #include "zelmo_cloud_api.h"
 
 #include "app/modules/vinculacao/i_vinculacao_service.h"
-#include "utils/connectivity/connectivity_utils.h"
+#include "utils/connectivity_utils.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/app_settings.h"
 #include "utils/core/clock.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "coleta_dados/utils/ordered_json.h"
-#include "utils/connectivity/connectivity_utils.h"
+#include "coleta_dados/ordered_json.h"
+#include "utils/connectivity_utils.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/connectivity/connectivity_utils.h"
+#include "utils/connectivity_utils.h"
 
 #include <QString>
 

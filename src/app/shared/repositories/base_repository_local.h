@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/shared/base_entity.h"
 #include "app/shared/database/local/database_local.h"
 #include "app/shared/database/local/sql_date_time.h"
 #include "app/shared/database/local/sql_row.h"
-#include "app/shared/entity/base_entity.h"
 #include "i_repository.h"
 #include "utils/core/clock.h"
 

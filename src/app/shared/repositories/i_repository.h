@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/entity/base_entity.h"
+#include "app/shared/base_entity.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -5,7 +5,7 @@
 #include "app/modules/pedido/hubs/pedido_hub.h"
 #include "app/modules/pedido/recordacao/recordacao_pedidos.h"
 #include "app/modules/pedido/stores/pedido_coleta_dados.h"
-#include "app/shared/sounds/aviso_sonoro/aviso_sonoro_controller.h"
+#include "app/shared/aviso_sonoro_controller.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/binding_reserve.h"
 #include "utils/core/clock.h"

@@ -2,16 +2,16 @@
 
 #include "app/modules/pedido/controllers/reconexao_automatica.h"
 #include "app/modules/pedido/enums/status_pedido_enum.h"
+#include "app/modules/pedido/item/item_pedido_store.h"
 #include "app/modules/pedido/models/pedidos_filtrados_model.h"
 #include "app/modules/pedido/models/visao_do_dia_model.h"
 #include "app/modules/pedido/services/i_pedido_service.h"
 #include "app/modules/pedido/stores/pedido_store.h"
-#include "app/modules/pedido/submodules/item/stores/item_pedido_store.h"
 #include "app/modules/vinculacao/i_vinculacao_service.h"
 #include "app/modules/vinculacao/vinculacao_store.h"
-#include "app/shared/enums/status_conexao_enum.h"
 #include "app/shared/models/object_list_model.h"
 #include "app/shared/models/resultado_tarefa.h"
+#include "app/shared/status_conexao_enum.h"
 
 #include <QColor>
 #include <QCoroQmlTask>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/enums/status_conexao_enum.h"
+#include "app/shared/status_conexao_enum.h"
 #include "utils/core/clock.h"
 
 #include <QDateTime>

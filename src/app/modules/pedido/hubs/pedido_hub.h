@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/modules/pedido/entity/pedido_entity.h"
 #include "app/modules/pedido/enums/status_pedido_enum.h"
-#include "app/modules/pedido/submodules/item/entity/item_pedido_entity.h"
+#include "app/modules/pedido/item/item_pedido_entity.h"
+#include "app/modules/pedido/pedido_entity.h"
 #include "app/modules/vinculacao/vinculacao_entity.h"
-#include "app/shared/enums/status_conexao_enum.h"
+#include "app/shared/status_conexao_enum.h"
 #include "utils/core/app_exception.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/database/remote/quastel/quastel_database.h"
+#include "app/shared/database/quastel/quastel_database.h"
 #include "pedido_hub.h"
 
 #include <QObject>

@@ -2,9 +2,9 @@
 
 #include "app/modules/vinculacao/i_vinculacao_service.h"
 #include "app/shared/api/zelmo_cloud_api.h"
+#include "app/shared/log_utils.h"
 #include "app/shared/signalr/hub_connection.h"
-#include "app/shared/utils/log/log_utils.h"
-#include "utils/connectivity/connectivity_utils.h"
+#include "utils/connectivity_utils.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/app_settings.h"
 #include "utils/core/error_handler.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/modules/pedido/entity/pedido_entity.h"
-#include "coleta_dados/utils/ordered_json.h"
+#include "app/modules/pedido/pedido_entity.h"
+#include "coleta_dados/ordered_json.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/modules/pedido/entity/pedido_entity.h"
+#include "app/modules/pedido/pedido_entity.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/modules/pedido/entity/pedido_entity.h"
-#include "app/shared/entity/base_entity.h"
+#include "app/modules/pedido/pedido_entity.h"
+#include "app/shared/base_entity.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "pedido_coleta_dados.h"
 
-#include "app/modules/pedido/submodules/item/stores/item_pedido_store.h"
+#include "app/modules/pedido/item/item_pedido_store.h"
 #include "pedido_store.h"
 
 ColetaDadosPedido coletaDadosDe(const PedidoStore &pedido) {

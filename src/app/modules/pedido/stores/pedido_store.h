@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/modules/pedido/entity/pedido_entity.h"
 #include "app/modules/pedido/enums/status_pedido_enum.h"
 #include "app/modules/pedido/enums/tipo_pedido_enum.h"
-#include "app/modules/pedido/submodules/item/stores/item_pedido_store.h"
+#include "app/modules/pedido/item/item_pedido_store.h"
+#include "app/modules/pedido/pedido_entity.h"
 #include "app/shared/models/object_list_model.h"
 #include "utils/core/clock.h"
 

@@ -1,9 +1,9 @@
 #include "formatacao_pedido.h"
 
-#include "app/modules/pedido/submodules/item/enums/tipo_item_enum.h"
-#include "app/modules/pedido/submodules/item/stores/item_pedido_imagem_store.h"
-#include "app/modules/pedido/submodules/item/stores/sabor_item_store.h"
-#include "app/shared/enums/status_conexao_enum.h"
+#include "app/modules/pedido/item/item_pedido_imagem_store.h"
+#include "app/modules/pedido/item/sabor_item_store.h"
+#include "app/modules/pedido/item/tipo_item_enum.h"
+#include "app/shared/status_conexao_enum.h"
 #include "utils/extensions/double_extension.h"
 #include "utils/extensions/string_extension.h"
 

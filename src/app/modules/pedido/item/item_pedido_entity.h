@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/modules/pedido/enums/status_pedido_enum.h"
-#include "app/modules/pedido/submodules/item/entity/complemento_item_entity.h"
-#include "app/modules/pedido/submodules/item/entity/item_pedido_imagem_entity.h"
-#include "app/modules/pedido/submodules/item/entity/sabor_item_entity.h"
-#include "app/modules/pedido/submodules/item/enums/tipo_item_enum.h"
+#include "app/modules/pedido/item/complemento_item_entity.h"
+#include "app/modules/pedido/item/item_pedido_imagem_entity.h"
+#include "app/modules/pedido/item/sabor_item_entity.h"
+#include "app/modules/pedido/item/tipo_item_enum.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "coleta_dados/ordered_json.h"
 #include "coleta_dados/providers/device_info_provider.h"
-#include "coleta_dados/utils/ordered_json.h"
 
 #include <QCoroTask>
 #include <memory>

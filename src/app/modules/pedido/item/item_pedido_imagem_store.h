@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/modules/pedido/submodules/item/entity/item_pedido_imagem_entity.h"
+#include "app/modules/pedido/item/item_pedido_imagem_entity.h"
 
 #include <QObject>
 #include <QProperty>

@@ -1,6 +1,6 @@
 #include "cpf_cnpj_text_input_formatter.h"
 
-#include "../extensions/string_extension.h"
+#include "extensions/string_extension.h"
 
 namespace {
 bool isDigit(QChar c) {

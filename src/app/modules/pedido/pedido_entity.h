@@ -2,7 +2,7 @@
 
 #include "app/modules/pedido/enums/status_pedido_enum.h"
 #include "app/modules/pedido/enums/tipo_pedido_enum.h"
-#include "app/modules/pedido/submodules/item/entity/item_pedido_entity.h"
+#include "app/modules/pedido/item/item_pedido_entity.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "coleta_dados/entity/dados_evento.h"
+#include "coleta_dados/dados_evento.h"
 #include "coleta_dados_evento_enum.h"
 
 #include <QCoroTask>

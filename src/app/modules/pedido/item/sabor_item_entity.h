@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/modules/pedido/submodules/item/entity/complemento_item_entity.h"
-#include "app/modules/pedido/submodules/item/enums/tipo_item_enum.h"
+#include "app/modules/pedido/item/complemento_item_entity.h"
+#include "app/modules/pedido/item/tipo_item_enum.h"
 
 #include <QList>
 #include <QString>

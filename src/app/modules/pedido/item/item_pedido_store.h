@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/modules/pedido/enums/status_pedido_enum.h"
-#include "app/modules/pedido/submodules/item/entity/item_pedido_entity.h"
-#include "app/modules/pedido/submodules/item/enums/tipo_item_enum.h"
-#include "app/modules/pedido/submodules/item/stores/complemento_item_store.h"
-#include "app/modules/pedido/submodules/item/stores/item_pedido_imagem_store.h"
-#include "app/modules/pedido/submodules/item/stores/sabor_item_store.h"
+#include "app/modules/pedido/item/complemento_item_store.h"
+#include "app/modules/pedido/item/item_pedido_entity.h"
+#include "app/modules/pedido/item/item_pedido_imagem_store.h"
+#include "app/modules/pedido/item/sabor_item_store.h"
+#include "app/modules/pedido/item/tipo_item_enum.h"
 
 #include <QDateTime>
 #include <QList>

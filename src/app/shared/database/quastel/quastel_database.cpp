@@ -1,7 +1,7 @@
 #include "quastel_database.h"
 
 #include "app/shared/database/local/async_mutex.h"
-#include "app/shared/utils/log/log_utils.h"
+#include "app/shared/log_utils.h"
 #include "quastel_sql.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/app_settings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "coleta_dados/utils/ordered_json.h"
+#include "coleta_dados/ordered_json.h"
 
 #include <QByteArray>
 #include <QCoroTask>

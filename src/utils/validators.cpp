@@ -1,6 +1,6 @@
 #include "validators.h"
 
-#include "../extensions/string_extension.h"
+#include "extensions/string_extension.h"
 
 #include <algorithm>
 

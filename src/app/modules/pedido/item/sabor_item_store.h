@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/modules/pedido/submodules/item/entity/sabor_item_entity.h"
-#include "app/modules/pedido/submodules/item/stores/complemento_item_store.h"
+#include "app/modules/pedido/item/complemento_item_store.h"
+#include "app/modules/pedido/item/sabor_item_entity.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/modules/pedido/submodules/item/entity/complemento_item_entity.h"
+#include "app/modules/pedido/item/complemento_item_entity.h"
 
 #include <QObject>
 #include <QProperty>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "coleta_dados/enums/enum_aplicativo.h"
-#include "coleta_dados/utils/ordered_json.h"
+#include "coleta_dados/enum_aplicativo.h"
+#include "coleta_dados/ordered_json.h"
 
 #include <QString>
 
