@@ -11,8 +11,9 @@ Item {
     width: 1400
     height: 900
 
-    readonly property var coresPadrao: OpcoesQuadro.coresTipoPedido
-    readonly property var palavrasPadrao: OpcoesQuadro.palavrasAtencao
+    // The options as the settings give them, taken once.
+    property var coresPadrao
+    property var palavrasPadrao
     readonly property var coresTeste: ["#010203", "#040506", "#070809", "#0a0b0c", "#0d0e0f"]
 
     Component {
@@ -38,6 +39,11 @@ Item {
     TestCase {
         name: "CoresAtencao"
         when: windowShown
+
+        function initTestCase() {
+            raiz.coresPadrao = OpcoesQuadro.coresTipoPedido
+            raiz.palavrasPadrao = OpcoesQuadro.palavrasAtencao
+        }
 
         function init() {
             Fixtures.reiniciar()
@@ -69,7 +75,10 @@ Item {
         }
 
         function porTexto(item, nome, trecho) {
-            const achados = todos(item, nome).filter(function (t) { return t.text.indexOf(trecho) >= 0 })
+            // The screens' lines carry zero-width spaces between their characters.
+            const achados = todos(item, nome).filter(function (t) {
+                return t.text.replace(/\u200B/g, "").indexOf(trecho) >= 0
+            })
             verify(achados.length === 1, nome + " com " + trecho)
             return achados[0]
         }
