@@ -162,8 +162,8 @@ private slots:
             QCOMPARE(pedido.codigoPedido, codigo);
             QCOMPARE(pedido.tipoPedido, PedidoHubLojaTeste::tipos().at(i));
             QCOMPARE(pedido.atendente, std::optional(u"Garçom"_qs));
-            QCOMPARE(pedido.observacao, i == 1 ? std::optional(PedidoHubLojaTeste::observacaoPedido())
-                                               : std::nullopt);
+            QCOMPARE(pedido.observacao,
+                     i == 1 ? std::optional(PedidoHubLojaTeste::observacaoPedido()) : std::nullopt);
             bool ok = false;
             const int identificador = pedido.identificador.toInt(&ok);
             QVERIFY(ok && identificador >= 1 && identificador <= 999);

@@ -321,8 +321,8 @@ private slots:
         QTest::newRow("código") << QByteArray("#FF8800") << u"#ff8800"_qs << QString();
         QTest::newRow("código curto") << QByteArray("#f80") << u"#ff8800"_qs << QString();
         QTest::newRow("transparência") << QByteArray("#80ff8800") << u"#80ff8800"_qs << QString();
-        QTest::newRow("espaços e maiúsculas") << QByteArray("  #00838F ") << u"#00838f"_qs
-                                              << QString();
+        QTest::newRow("espaços e maiúsculas")
+            << QByteArray("  #00838F ") << u"#00838f"_qs << QString();
         QTest::newRow("entre aspas") << QByteArray("\"#00838f\"") << u"#00838f"_qs << QString();
         QTest::newRow("nome em português")
             << QByteArray("azul") << padrao << u"Cor inválida em board/color_comanda: \"azul\""_qs;
@@ -364,7 +364,8 @@ private slots:
         QTest::addColumn<QByteArray>("linha");
         QTest::addColumn<QByteArray>("ambiente");
         QTest::addColumn<QStringList>("lidas");
-        QTest::newRow("padrão") << QByteArray() << QByteArray() << AppSettings::Board().attentionWords;
+        QTest::newRow("padrão") << QByteArray() << QByteArray()
+                                << AppSettings::Board().attentionWords;
         QTest::newRow("lista") << QByteArray("attention_words=camarão, amendoim") << QByteArray()
                                << QStringList{u"camarão"_qs, u"amendoim"_qs};
         QTest::newRow("entre aspas")
@@ -374,12 +375,12 @@ private slots:
                                 << QStringList{u"pimenta"_qs};
         QTest::newRow("vírgulas soltas") << QByteArray("attention_words=\", ,vegano,,\"")
                                          << QByteArray() << QStringList{u"vegano"_qs};
-        QTest::newRow("vazia desliga") << QByteArray("attention_words=") << QByteArray()
-                                       << QStringList();
+        QTest::newRow("vazia desliga")
+            << QByteArray("attention_words=") << QByteArray() << QStringList();
         QTest::newRow("ambiente") << QByteArray("attention_words=camarão")
-                                  << QByteArray("ovo,  leite ") << QStringList{u"ovo"_qs, u"leite"_qs};
-        QTest::newRow("ambiente vazio desliga")
-            << QByteArray() << QByteArray("") << QStringList();
+                                  << QByteArray("ovo,  leite ")
+                                  << QStringList{u"ovo"_qs, u"leite"_qs};
+        QTest::newRow("ambiente vazio desliga") << QByteArray() << QByteArray("") << QStringList();
     }
     void boardAttentionWords() {
         QFETCH(QByteArray, linha);

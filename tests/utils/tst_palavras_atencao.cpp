@@ -21,10 +21,10 @@ private slots:
         QTest::newRow("maiúsculas") << kPadrao << u"ALERGIA A AMENDOIM"_qs << true;
         QTest::newRow("sem acento no texto") << kPadrao << u"cliente alergico"_qs << true;
         QTest::newRow("acento a mais no texto") << kPadrao << u"alérgia"_qs << true;
-        QTest::newRow("lista sem acento") << QStringList{u"sem gluten"_qs} << u"Pão SEM GLÚTEN"_qs
-                                          << true;
-        QTest::newRow("cedilha e til") << QStringList{u"camarão"_qs, u"açaí"_qs}
-                                       << u"sem CAMARAO, com acai"_qs << true;
+        QTest::newRow("lista sem acento")
+            << QStringList{u"sem gluten"_qs} << u"Pão SEM GLÚTEN"_qs << true;
+        QTest::newRow("cedilha e til")
+            << QStringList{u"camarão"_qs, u"açaí"_qs} << u"sem CAMARAO, com acai"_qs << true;
         QTest::newRow("plural em s") << kPadrao << u"duas pizzas veganas"_qs << true;
         QTest::newRow("plural de alergia") << kPadrao << u"alergias: ovo e leite"_qs << true;
         QTest::newRow("plural em es") << QStringList{u"flor"_qs} << u"sem flores"_qs << true;
@@ -41,15 +41,16 @@ private slots:
         QTest::newRow("só o começo da frase") << kPadrao << u"sem cebola"_qs << false;
         QTest::newRow("frase no fim do texto") << kPadrao << u"tudo sem"_qs << false;
         QTest::newRow("espaços de largura zero")
-            << kPadrao << QStringLiteral("\u200Ba\u200Bl\u200Be\u200Br\u200Bg\u200Bi\u200Ba") << true;
+            << kPadrao << QStringLiteral("\u200Ba\u200Bl\u200Be\u200Br\u200Bg\u200Bi\u200Ba")
+            << true;
         QTest::newRow("acento decomposto") << kPadrao << QStringLiteral("ale\u0301rgica") << true;
         QTest::newRow("texto vazio") << kPadrao << QString() << false;
         QTest::newRow("só espaços") << kPadrao << u"   "_qs << false;
         QTest::newRow("lista vazia") << QStringList() << u"alergia"_qs << false;
-        QTest::newRow("entradas em branco") << QStringList{u" "_qs, u"!!"_qs} << u"!! tudo"_qs
-                                            << false;
-        QTest::newRow("entrada com espaços") << QStringList{u"  vegano "_qs} << u"vegano"_qs
-                                             << true;
+        QTest::newRow("entradas em branco")
+            << QStringList{u" "_qs, u"!!"_qs} << u"!! tudo"_qs << false;
+        QTest::newRow("entrada com espaços")
+            << QStringList{u"  vegano "_qs} << u"vegano"_qs << true;
         QTest::newRow("número") << QStringList{u"0 lactose"_qs} << u"leite 0% lactose"_qs << true;
     }
     void contem() {

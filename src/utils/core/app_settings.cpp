@@ -141,9 +141,8 @@ AppSettings AppSettings::load(const QString &iniPath) {
         const QVariant lido =
             file.value(QLatin1String(entry.key), QString::fromUtf8(entry.defaultValue));
         // An unquoted value with commas comes back as a list: it is the text as written.
-        QString value = lido.typeId() == QMetaType::QStringList
-                            ? lido.toStringList().join(u',')
-                            : lido.toString();
+        QString value = lido.typeId() == QMetaType::QStringList ? lido.toStringList().join(u',')
+                                                                : lido.toString();
         const QByteArray env = envName(entry.key).toLatin1();
         if (qEnvironmentVariableIsSet(env.constData()))
             value = qEnvironmentVariable(env.constData());

@@ -50,8 +50,8 @@ struct AppSettings {
         QString colorDelivery = QStringLiteral("#00838f");
         QString colorRetirada = QStringLiteral("#ad1457");
         // Trimmed, none empty; an empty list switches the marking off.
-        QStringList attentionWords = {QStringLiteral("alergia"),    QStringLiteral("alérgico"),
-                                      QStringLiteral("alérgica"),   QStringLiteral("sem glúten"),
+        QStringList attentionWords = {QStringLiteral("alergia"),     QStringLiteral("alérgico"),
+                                      QStringLiteral("alérgica"),    QStringLiteral("sem glúten"),
                                       QStringLiteral("sem lactose"), QStringLiteral("vegano"),
                                       QStringLiteral("vegana")};
     };

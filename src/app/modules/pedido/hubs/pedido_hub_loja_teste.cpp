@@ -12,10 +12,9 @@ constexpr int kPedidos = 5;
 constexpr int kPrimeiroEmAndamento = 3;
 constexpr std::chrono::seconds kDemoraGravacao{1};
 // One order of each kind the board tells apart by colour, and notes that hold attention words.
-const TipoPedidoEnum kTipos[kPedidos] = {TipoPedidoEnum::mesa, TipoPedidoEnum::comanda,
-                                         TipoPedidoEnum::atendimentoAvulso,
-                                         TipoPedidoEnum::deliveryEntrega,
-                                         TipoPedidoEnum::deliveryRetirada};
+const TipoPedidoEnum kTipos[kPedidos] = {
+    TipoPedidoEnum::mesa, TipoPedidoEnum::comanda, TipoPedidoEnum::atendimentoAvulso,
+    TipoPedidoEnum::deliveryEntrega, TipoPedidoEnum::deliveryRetirada};
 constexpr int kPedidoComObservacao = 1;
 constexpr int kPedidoComItemObservado = 3;
 } // namespace

@@ -132,6 +132,15 @@ Item {
             }
         }
 
+        // Under the header's rounded corner, which meets the edge: squares it.
+        Rectangle {
+            visible: root.larguraFaixaTipo > 0
+            x: root.larguraFaixaTipo
+            width: 8
+            height: 8
+            color: root.pedido ? root.pedido.status.cor : "transparent"
+        }
+
         ColumnLayout {
             anchors.fill: parent
             anchors.leftMargin: root.larguraFaixaTipo

@@ -21,7 +21,10 @@ Text {
 
     color: atencao ? AppTheme.attentionForeground : corNormal
     font.weight: atencao ? Font.Bold : pesoNormal
-    leftPadding: atencao ? AppTheme.attentionIconSize + 12 : 0
+    // The icon grows with a large text.
+    readonly property real tamanhoIcone: Math.max(AppTheme.attentionIconSize, font.pixelSize)
+
+    leftPadding: atencao ? tamanhoIcone + 12 : 0
     rightPadding: atencao ? 8 : 0
     topPadding: atencao ? 4 : 0
     bottomPadding: atencao ? 4 : 0
@@ -43,7 +46,7 @@ Text {
         y: root.topPadding + Math.max(0, (fontMetrics.height - height) / 2)
         name: "warning"
         filled: true
-        size: AppTheme.attentionIconSize
+        size: root.tamanhoIcone
         color: AppTheme.attentionForeground
     }
 
