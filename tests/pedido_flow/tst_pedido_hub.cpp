@@ -4,6 +4,7 @@
 #include "app/modules/pedido/hubs/pedido_hub_loja_teste.h"
 #include "app/modules/pedido/hubs/pedido_hub_quastel.h"
 #include "app/modules/pedido/hubs/pedido_hub_zelmo.h"
+#include "app/modules/pedido/widgets/formatacao_pedido.h"
 #include "app/shared/api/zelmo_cloud_api.h"
 #include "fake_clock.h"
 #include "flow_fakes.h"
@@ -159,9 +160,10 @@ private slots:
             const PedidoEntity &pedido = pedidos.at(i);
             const QString codigo = QString::number(i);
             QCOMPARE(pedido.codigoPedido, codigo);
-            QCOMPARE(pedido.tipoPedido, TipoPedidoEnum::mesa);
+            QCOMPARE(pedido.tipoPedido, PedidoHubLojaTeste::tipos().at(i));
             QCOMPARE(pedido.atendente, std::optional(u"Garçom"_qs));
-            QCOMPARE(pedido.observacao, std::nullopt);
+            QCOMPARE(pedido.observacao,
+                     i == 1 ? std::optional(PedidoHubLojaTeste::observacaoPedido()) : std::nullopt);
             bool ok = false;
             const int identificador = pedido.identificador.toInt(&ok);
             QVERIFY(ok && identificador >= 1 && identificador <= 999);
@@ -183,11 +185,20 @@ private slots:
                 QVERIFY(!item.deletado);
                 QCOMPARE(item.dataHoraPedido, clock.now().addSecs(-60 * i));
                 QCOMPARE(item.codigoPedido, codigo);
-                QVERIFY(!item.imagem && !item.descricaoDetalhada && !item.observacao &&
-                        !item.modoPreparo && !item.ingredientes && !item.dataHoraFinalizadoPreparo);
+                QVERIFY(!item.imagem && !item.descricaoDetalhada && !item.modoPreparo &&
+                        !item.ingredientes && !item.dataHoraFinalizadoPreparo);
+                const bool observado = i == 3 && &item == &pedido.itens.first();
+                QCOMPARE(item.observacao, observado
+                                              ? std::optional(PedidoHubLojaTeste::observacaoItem())
+                                              : std::nullopt);
             }
             QCOMPARE(pedido.status(), status);
         }
+        // One order of each kind the board colours apart.
+        QSet<int> grupos;
+        for (const PedidoEntity &pedido : pedidos)
+            grupos.insert(FormatacaoPedido::grupoTipo(pedido.tipoPedido));
+        QCOMPARE(grupos.size(), 5);
         QCOMPARE(ids.size(), qsizetype(5) + std::accumulate(pedidos.cbegin(), pedidos.cend(),
                                                             qsizetype(0), [](qsizetype n, auto &p) {
                                                                 return n + p.itens.size();

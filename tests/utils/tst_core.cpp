@@ -241,6 +241,15 @@ private slots:
         QCOMPARE(exemplo.keyboard, padrao.keyboard);
         QCOMPARE(exemplo.recallHours, padrao.recallHours);
         QCOMPARE(exemplo.allDay, padrao.allDay);
+        QCOMPARE(exemplo.typeColors, padrao.typeColors);
+        QCOMPARE(exemplo.colorMesa, padrao.colorMesa);
+        QCOMPARE(exemplo.colorComanda, padrao.colorComanda);
+        QCOMPARE(exemplo.colorBalcao, padrao.colorBalcao);
+        QCOMPARE(exemplo.colorDelivery, padrao.colorDelivery);
+        QCOMPARE(exemplo.colorRetirada, padrao.colorRetirada);
+        QCOMPARE(exemplo.attentionWords, padrao.attentionWords);
+        // The text default and the built-in one are the same list.
+        QCOMPARE(padrao.attentionWords, AppSettings::Board().attentionWords);
     }
 
     // A number or switch that cannot be read keeps its default instead of turning a feature off.
@@ -300,6 +309,93 @@ private slots:
         QCOMPARE(board.warnMinutes, minutosLidos);
         QCOMPARE(board.autoReconnect, chaveLida);
         QCOMPARE(board.lateMinutes, 20);
+    }
+
+    // A colour as the file holds it ("#" included, which an ini file could take for a comment);
+    // one that cannot be read is named in a Portuguese warning and replaced by its default.
+    void boardColors_data() {
+        QTest::addColumn<QByteArray>("linha");
+        QTest::addColumn<QString>("lida");
+        QTest::addColumn<QString>("aviso");
+        const QString padrao = AppSettings::Board().colorComanda;
+        QTest::newRow("código") << QByteArray("#FF8800") << u"#ff8800"_qs << QString();
+        QTest::newRow("código curto") << QByteArray("#f80") << u"#ff8800"_qs << QString();
+        QTest::newRow("transparência") << QByteArray("#80ff8800") << u"#80ff8800"_qs << QString();
+        QTest::newRow("espaços e maiúsculas")
+            << QByteArray("  #00838F ") << u"#00838f"_qs << QString();
+        QTest::newRow("entre aspas") << QByteArray("\"#00838f\"") << u"#00838f"_qs << QString();
+        QTest::newRow("nome em português")
+            << QByteArray("azul") << padrao << u"Cor inválida em board/color_comanda: \"azul\""_qs;
+        QTest::newRow("nome em inglês")
+            << QByteArray("navy") << padrao
+            << u"board/color_comanda: \"navy\" (use o código #RRGGBB, como #1565C0)"_qs;
+        QTest::newRow("letra que não é hexadecimal")
+            << QByteArray("#12345g") << padrao << u"board/color_comanda: \"#12345g\""_qs;
+        QTest::newRow("código incompleto")
+            << QByteArray("#12345") << padrao << u"board/color_comanda: \"#12345\""_qs;
+        QTest::newRow("sem cerquilha")
+            << QByteArray("1565c0") << padrao << u"board/color_comanda: \"1565c0\""_qs;
+        QTest::newRow("vazio") << QByteArray("") << padrao << u"board/color_comanda: \"\""_qs;
+    }
+    void boardColors() {
+        QFETCH(QByteArray, linha);
+        QFETCH(QString, lida);
+        QFETCH(QString, aviso);
+        ScopedWorkingDir dir;
+        QFile ini(dir.path() + u"/tavrik.ini"_qs);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[board]\ncolor_comanda=" + linha + "\ntype_colors=false\n");
+        ini.close();
+        if (aviso.isEmpty())
+            QTest::failOnWarning(QRegularExpression(u".*"_qs));
+        else
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QRegularExpression::escape(aviso) +
+                                                    u".*; usando "_qs + lida + u"\\.$"_qs));
+        const AppSettings::Board board = AppSettings::load(ini.fileName()).board();
+        QCOMPARE(board.colorComanda, lida);
+        QCOMPARE(board.typeColors, false);
+        QCOMPARE(board.colorMesa, AppSettings::Board().colorMesa);
+    }
+
+    // The list is split at commas, whether the file quotes it or not; an empty value (also from
+    // the environment) switches the marking off.
+    void boardAttentionWords_data() {
+        QTest::addColumn<QByteArray>("linha");
+        QTest::addColumn<QByteArray>("ambiente");
+        QTest::addColumn<QStringList>("lidas");
+        QTest::newRow("padrão") << QByteArray() << QByteArray()
+                                << AppSettings::Board().attentionWords;
+        QTest::newRow("lista") << QByteArray("attention_words=camarão, amendoim") << QByteArray()
+                               << QStringList{u"camarão"_qs, u"amendoim"_qs};
+        QTest::newRow("entre aspas")
+            << QByteArray("attention_words=\"camarão, sem glúten\"") << QByteArray()
+            << QStringList{u"camarão"_qs, u"sem glúten"_qs};
+        QTest::newRow("uma só") << QByteArray("attention_words=pimenta") << QByteArray()
+                                << QStringList{u"pimenta"_qs};
+        QTest::newRow("vírgulas soltas") << QByteArray("attention_words=\", ,vegano,,\"")
+                                         << QByteArray() << QStringList{u"vegano"_qs};
+        QTest::newRow("vazia desliga")
+            << QByteArray("attention_words=") << QByteArray() << QStringList();
+        QTest::newRow("ambiente") << QByteArray("attention_words=camarão")
+                                  << QByteArray("ovo,  leite ")
+                                  << QStringList{u"ovo"_qs, u"leite"_qs};
+        QTest::newRow("ambiente vazio desliga") << QByteArray() << QByteArray("") << QStringList();
+    }
+    void boardAttentionWords() {
+        QFETCH(QByteArray, linha);
+        QFETCH(QByteArray, ambiente);
+        QFETCH(QStringList, lidas);
+        ScopedWorkingDir dir;
+        QFile ini(dir.path() + u"/tavrik.ini"_qs);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[board]\n" + linha + "\n");
+        ini.close();
+        if (!ambiente.isNull())
+            qputenv("TAVRIK_BOARD_ATTENTION_WORDS", ambiente);
+        const AppSettings::Board board = AppSettings::load(ini.fileName()).board();
+        qunsetenv("TAVRIK_BOARD_ATTENTION_WORDS");
+        QCOMPARE(board.attentionWords, lidas);
     }
 
     void configPathFollowsEnvironment() {

@@ -3,6 +3,7 @@
 #include "app_paths.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 #include <QSettings>
 #include <optional>
 
@@ -35,6 +36,14 @@ const Entry kEntries[] = {
     {"board/keyboard", &AppSettings::boardKeyboard, "true"},
     {"board/recall_hours", &AppSettings::boardRecallHours, "12"},
     {"board/all_day", &AppSettings::boardAllDay, "true"},
+    {"board/type_colors", &AppSettings::boardTypeColors, "true"},
+    {"board/color_mesa", &AppSettings::boardColorMesa, "#1565c0"},
+    {"board/color_comanda", &AppSettings::boardColorComanda, "#6a1b9a"},
+    {"board/color_balcao", &AppSettings::boardColorBalcao, "#5d4037"},
+    {"board/color_delivery", &AppSettings::boardColorDelivery, "#00838f"},
+    {"board/color_retirada", &AppSettings::boardColorRetirada, "#ad1457"},
+    {"board/attention_words", &AppSettings::boardAttentionWords,
+     "alergia, alérgico, alérgica, sem glúten, sem lactose, vegano, vegana"},
 };
 
 QString envName(const char *key) {
@@ -65,6 +74,32 @@ bool chave(const char *key, const QString &value, bool padrao) {
     valorInvalido(key, value, padrao ? QStringLiteral("true") : QStringLiteral("false"));
     return padrao;
 }
+
+// "#rgb", "#rrggbb" or "#aarrggbb" (as Qt reads them), given back as "#rrggbb" or "#aarrggbb"
+// in lower case. Only codes: the same text on every machine means the same colour.
+QString cor(const char *key, const QString &value, const QString &padrao) {
+    static const QRegularExpression codigo(
+        QStringLiteral("^#(?:[0-9a-fA-F]{3}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"));
+    const QString texto = value.trimmed();
+    if (codigo.match(texto).hasMatch()) {
+        if (texto.size() == 4)
+            return QStringLiteral("#%1%1%2%2%3%3")
+                .arg(texto.at(1).toLower(), texto.at(2).toLower(), texto.at(3).toLower());
+        return texto.toLower();
+    }
+    qWarning().noquote() << QStringLiteral("Cor inválida em %1: \"%2\" (use o código #RRGGBB, "
+                                           "como #1565C0); usando %3.")
+                                .arg(QString::fromLatin1(key), value, padrao);
+    return padrao;
+}
+
+QStringList palavras(const QString &value) {
+    QStringList lista;
+    for (const QString &palavra : value.split(u','))
+        if (!palavra.trimmed().isEmpty())
+            lista << palavra.trimmed();
+    return lista;
+}
 } // namespace
 
 int AppSettings::cloudRequestTimeoutSeconds() const {
@@ -85,6 +120,13 @@ AppSettings::Board AppSettings::board() const {
     board.keyboard = chave("board/keyboard", boardKeyboard, padrao.keyboard);
     board.recallHours = naoNegativo("board/recall_hours", boardRecallHours, padrao.recallHours);
     board.allDay = chave("board/all_day", boardAllDay, padrao.allDay);
+    board.typeColors = chave("board/type_colors", boardTypeColors, padrao.typeColors);
+    board.colorMesa = cor("board/color_mesa", boardColorMesa, padrao.colorMesa);
+    board.colorComanda = cor("board/color_comanda", boardColorComanda, padrao.colorComanda);
+    board.colorBalcao = cor("board/color_balcao", boardColorBalcao, padrao.colorBalcao);
+    board.colorDelivery = cor("board/color_delivery", boardColorDelivery, padrao.colorDelivery);
+    board.colorRetirada = cor("board/color_retirada", boardColorRetirada, padrao.colorRetirada);
+    board.attentionWords = palavras(boardAttentionWords);
     return board;
 }
 
@@ -96,8 +138,11 @@ AppSettings AppSettings::load(const QString &iniPath) {
     const QSettings file(iniPath, QSettings::IniFormat);
     AppSettings settings;
     for (const Entry &entry : kEntries) {
-        QString value =
-            file.value(QLatin1String(entry.key), QString::fromUtf8(entry.defaultValue)).toString();
+        const QVariant lido =
+            file.value(QLatin1String(entry.key), QString::fromUtf8(entry.defaultValue));
+        // An unquoted value with commas comes back as a list: it is the text as written.
+        QString value = lido.typeId() == QMetaType::QStringList ? lido.toStringList().join(u',')
+                                                                : lido.toString();
         const QByteArray env = envName(entry.key).toLatin1();
         if (qEnvironmentVariableIsSet(env.constData()))
             value = qEnvironmentVariable(env.constData());

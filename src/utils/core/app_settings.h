@@ -24,6 +24,13 @@ struct AppSettings {
     QString boardKeyboard;    // [board] keyboard: arrow keys, digits and a bump bar work the board
     QString boardRecallHours; // [board] recall_hours: how long finished orders can be recalled
     QString boardAllDay;      // [board] all_day: the all-day totals panel
+    QString boardTypeColors;  // [board] type_colors: a card's edge in its order kind's colour
+    QString boardColorMesa;   // [board] color_mesa … color_retirada: those colours
+    QString boardColorComanda;
+    QString boardColorBalcao;
+    QString boardColorDelivery;
+    QString boardColorRetirada;
+    QString boardAttentionWords; // [board] attention_words: comma-separated, marked in red
 
     // The [board] options read as numbers and switches. A value that is not one is reported (in
     // the log, naming the key) and replaced by its default.
@@ -34,6 +41,19 @@ struct AppSettings {
         bool keyboard = true;
         int recallHours = 12; // 0: no recall
         bool allDay = true;
+        bool typeColors = true;
+        // Colours as "#rrggbb" (or "#aarrggbb"), chosen to stand apart from the status colours
+        // of the card's header and from the selection outline.
+        QString colorMesa = QStringLiteral("#1565c0");
+        QString colorComanda = QStringLiteral("#6a1b9a");
+        QString colorBalcao = QStringLiteral("#5d4037");
+        QString colorDelivery = QStringLiteral("#00838f");
+        QString colorRetirada = QStringLiteral("#ad1457");
+        // Trimmed, none empty; an empty list switches the marking off.
+        QStringList attentionWords = {QStringLiteral("alergia"),     QStringLiteral("alérgico"),
+                                      QStringLiteral("alérgica"),    QStringLiteral("sem glúten"),
+                                      QStringLiteral("sem lactose"), QStringLiteral("vegano"),
+                                      QStringLiteral("vegana")};
     };
     Board board() const;
 

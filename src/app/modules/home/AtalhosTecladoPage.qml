@@ -31,6 +31,15 @@ Rectangle {
         { teclas: [{ texto: "F11" }], acao: "Entra e sai da tela cheia" }
     ]
 
+    // The colours of the order kinds, in the order of OpcoesQuadro.coresTipoPedido.
+    readonly property var tiposPedido: [
+        { nome: "Mesa", detalhe: "" },
+        { nome: "Comanda", detalhe: "" },
+        { nome: "Balcão", detalhe: "avulso e consumo no local" },
+        { nome: "Delivery", detalhe: "entrega" },
+        { nome: "Retirada", detalhe: "para levar" }
+    ]
+
     color: AppTheme.pageBackground
 
     // Title bar
@@ -177,6 +186,78 @@ Rectangle {
                         color: AppTheme.surfaceForeground
                     }
                 }
+            }
+
+            // What the colours of a card say ([board] type_colors and attention_words).
+            Text {
+                visible: OpcoesQuadro.coresTipo || OpcoesQuadro.palavrasAtencao.length > 0
+                Layout.fillWidth: true
+                Layout.topMargin: 24
+                text: "Cores dos pedidos"
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 30
+                font.weight: Font.DemiBold
+                color: AppTheme.surfaceForeground
+            }
+
+            Flow {
+                objectName: "legendaTipos"
+                visible: OpcoesQuadro.coresTipo
+                Layout.fillWidth: true
+                spacing: 32
+
+                Repeater {
+                    model: page.tiposPedido
+
+                    Row {
+                        id: tipo
+
+                        required property var modelData
+                        required property int index
+
+                        objectName: "legendaTipo"
+                        spacing: 12
+
+                        Rectangle {
+                            objectName: "amostraTipo"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 24
+                            height: 56
+                            radius: 6
+                            color: OpcoesQuadro.coresTipoPedido[tipo.index]
+                        }
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+
+                            Text {
+                                text: tipo.modelData.nome
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 30
+                                color: AppTheme.surfaceForeground
+                            }
+                            Text {
+                                visible: text !== ""
+                                text: tipo.modelData.detalhe
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 20
+                                color: AppTheme.surfaceVariantForeground
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Marked as on the cards, since it holds the words it lists.
+            TextoAtencaoWidget {
+                objectName: "legendaAtencao"
+                visible: OpcoesQuadro.palavrasAtencao.length > 0
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                text: "Observações e itens com " + OpcoesQuadro.palavrasAtencao.join(", ")
+                textoVerificado: OpcoesQuadro.palavrasAtencao.join(", ")
+                wrapMode: Text.WordWrap
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 24
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "utils/core/app_settings.h"
 #include "utils/core/binding_reserve.h"
 
+#include <QColor>
 #include <QJSEngine>
 
 OpcoesQuadro::OpcoesQuadro() {
@@ -29,4 +30,24 @@ void OpcoesQuadro::recarregar() {
     setTeclado(board.keyboard);
     setHorasRecordacao(board.recallHours);
     setVisaoDoDia(board.allDay);
+    setCoresTipo(board.typeColors);
+    setCoresTipoPedido({QColor::fromString(board.colorMesa), QColor::fromString(board.colorComanda),
+                        QColor::fromString(board.colorBalcao),
+                        QColor::fromString(board.colorDelivery),
+                        QColor::fromString(board.colorRetirada)});
+    setPalavrasAtencao(board.attentionWords);
+}
+
+void OpcoesQuadro::setPalavrasAtencao(const QStringList &value) {
+    if (value == m_palavrasAtencao)
+        return;
+    m_palavrasAtencao = value;
+    m_detectorAtencao = PalavrasAtencao(value);
+    emit palavrasAtencaoChanged();
+}
+
+bool OpcoesQuadro::temPalavraAtencao(const QVariant &texto) const {
+    if (m_detectorAtencao.isEmpty() || !texto.isValid() || texto.isNull())
+        return false;
+    return m_detectorAtencao.contem(texto.toString());
 }

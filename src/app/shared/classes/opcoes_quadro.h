@@ -1,7 +1,11 @@
 #pragma once
 
+#include "utils/extensions/palavras_atencao.h"
+
 #include <QObject>
 #include <QProperty>
+#include <QStringList>
+#include <QVariantList>
 #include <QtQmlIntegration>
 
 class QJSEngine;
@@ -27,6 +31,15 @@ class OpcoesQuadro : public QObject {
                    horasRecordacaoChanged BINDABLE bindableHorasRecordacao)
     Q_PROPERTY(bool visaoDoDia READ visaoDoDia WRITE setVisaoDoDia NOTIFY visaoDoDiaChanged BINDABLE
                    bindableVisaoDoDia)
+    // A card's edge in the colour of its order kind, and those colours (QColor) in the order
+    // mesa, comanda, balcão, delivery, retirada (FormatacaoPedido::grupoTipo gives the place).
+    Q_PROPERTY(bool coresTipo READ coresTipo WRITE setCoresTipo NOTIFY coresTipoChanged BINDABLE
+                   bindableCoresTipo)
+    Q_PROPERTY(QVariantList coresTipoPedido READ coresTipoPedido WRITE setCoresTipoPedido NOTIFY
+                   coresTipoPedidoChanged BINDABLE bindableCoresTipoPedido)
+    // Words and phrases whose notes and item texts are marked; empty: no marking.
+    Q_PROPERTY(QStringList palavrasAtencao READ palavrasAtencao WRITE setPalavrasAtencao NOTIFY
+                   palavrasAtencaoChanged)
 
 public:
     static OpcoesQuadro *instance();
@@ -34,24 +47,36 @@ public:
     // Reads AppSettings::current() again (after AppSettings::reload()).
     void recarregar();
 
+    // Whether a text (or undefined) holds one of palavrasAtencao (PalavrasAtencao's rule). A
+    // binding that calls it also reads palavrasAtencao, so that it follows a change of the list.
+    Q_INVOKABLE bool temPalavraAtencao(const QVariant &texto) const;
+
     int minutosAtencao() const { return m_minutosAtencao; }
     int minutosAtraso() const { return m_minutosAtraso; }
     bool reconexaoAutomatica() const { return m_reconexaoAutomatica; }
     bool teclado() const { return m_teclado; }
     int horasRecordacao() const { return m_horasRecordacao; }
     bool visaoDoDia() const { return m_visaoDoDia; }
+    bool coresTipo() const { return m_coresTipo; }
+    QVariantList coresTipoPedido() const { return m_coresTipoPedido; }
+    QStringList palavrasAtencao() const { return m_palavrasAtencao; }
     void setMinutosAtencao(int value) { m_minutosAtencao = value; }
     void setMinutosAtraso(int value) { m_minutosAtraso = value; }
     void setReconexaoAutomatica(bool value) { m_reconexaoAutomatica = value; }
     void setTeclado(bool value) { m_teclado = value; }
     void setHorasRecordacao(int value) { m_horasRecordacao = value; }
     void setVisaoDoDia(bool value) { m_visaoDoDia = value; }
+    void setCoresTipo(bool value) { m_coresTipo = value; }
+    void setCoresTipoPedido(const QVariantList &value) { m_coresTipoPedido = value; }
+    void setPalavrasAtencao(const QStringList &value);
     QBindable<int> bindableMinutosAtencao() { return &m_minutosAtencao; }
     QBindable<int> bindableMinutosAtraso() { return &m_minutosAtraso; }
     QBindable<bool> bindableReconexaoAutomatica() { return &m_reconexaoAutomatica; }
     QBindable<bool> bindableTeclado() { return &m_teclado; }
     QBindable<int> bindableHorasRecordacao() { return &m_horasRecordacao; }
     QBindable<bool> bindableVisaoDoDia() { return &m_visaoDoDia; }
+    QBindable<bool> bindableCoresTipo() { return &m_coresTipo; }
+    QBindable<QVariantList> bindableCoresTipoPedido() { return &m_coresTipoPedido; }
 
 signals:
     void minutosAtencaoChanged();
@@ -60,6 +85,9 @@ signals:
     void tecladoChanged();
     void horasRecordacaoChanged();
     void visaoDoDiaChanged();
+    void coresTipoChanged();
+    void coresTipoPedidoChanged();
+    void palavrasAtencaoChanged();
 
 private:
     // Private: QML must get instance(), not a second one built by default.
@@ -75,4 +103,10 @@ private:
     Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, int, m_horasRecordacao,
                                &OpcoesQuadro::horasRecordacaoChanged)
     Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, bool, m_visaoDoDia, &OpcoesQuadro::visaoDoDiaChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, bool, m_coresTipo, &OpcoesQuadro::coresTipoChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, QVariantList, m_coresTipoPedido,
+                               &OpcoesQuadro::coresTipoPedidoChanged)
+    // Plain members: the matcher is built from the list, so the two change together.
+    QStringList m_palavrasAtencao;
+    PalavrasAtencao m_detectorAtencao;
 };

@@ -74,6 +74,15 @@ QtObject {
     // Flavours and add-ons under an item.
     readonly property int itemDetailTextSize: 18
 
+    // The order kind's colour on a card's left edge; the colours themselves are settings
+    // (OpcoesQuadro.coresTipoPedido).
+    readonly property int typeEdgeWidth: 10
+    // Notes and item texts holding an attention word: bold white on a deep red band, after a
+    // warning icon. Darker than the waiting status's red, so the band never reads as a header.
+    readonly property color attentionBackground: "#B71C1C"
+    readonly property color attentionForeground: "#FFFFFF"
+    readonly property int attentionIconSize: 20
+
     // The waiting-time badge of a card's header once the order waits long: dark with white
     // text; late, outlined in the same white and breathing towards deep red.
     readonly property color waitAlertBackground: "#1C1B1F"

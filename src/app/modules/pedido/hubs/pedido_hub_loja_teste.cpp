@@ -11,6 +11,12 @@ constexpr int kPedidos = 5;
 // Orders from this position on are already in preparation.
 constexpr int kPrimeiroEmAndamento = 3;
 constexpr std::chrono::seconds kDemoraGravacao{1};
+// One order of each kind the board tells apart by colour, and notes that hold attention words.
+const TipoPedidoEnum kTipos[kPedidos] = {
+    TipoPedidoEnum::mesa, TipoPedidoEnum::comanda, TipoPedidoEnum::atendimentoAvulso,
+    TipoPedidoEnum::deliveryEntrega, TipoPedidoEnum::deliveryRetirada};
+constexpr int kPedidoComObservacao = 1;
+constexpr int kPedidoComItemObservado = 3;
 } // namespace
 
 const QStringList &PedidoHubLojaTeste::produtos() {
@@ -38,6 +44,18 @@ const QStringList &PedidoHubLojaTeste::produtos() {
     return nomes;
 }
 
+QString PedidoHubLojaTeste::observacaoPedido() {
+    return QStringLiteral("Cliente com alergia a amendoim");
+}
+
+QString PedidoHubLojaTeste::observacaoItem() {
+    return QStringLiteral("Sem lactose");
+}
+
+QList<TipoPedidoEnum> PedidoHubLojaTeste::tipos() {
+    return {std::begin(kTipos), std::end(kTipos)};
+}
+
 int PedidoHubLojaTeste::sortear(int n) {
     std::random_device gerador;
     return std::uniform_int_distribution<int>(1, n)(gerador);
@@ -51,9 +69,11 @@ QCoro::Task<QList<PedidoEntity>> PedidoHubLojaTeste::getAll(VinculacaoEntity, QS
         PedidoEntity pedido{.identificador = QString::number(sortear()),
                             .numeroAtendimento = sortear(),
                             .externalId = UuidUtils::v1(),
-                            .tipoPedido = TipoPedidoEnum::mesa,
+                            .tipoPedido = kTipos[i],
                             .atendente = QStringLiteral("Garçom"),
-                            .observacao = std::nullopt,
+                            .observacao = i == kPedidoComObservacao
+                                              ? std::optional(observacaoPedido())
+                                              : std::nullopt,
                             .itens = {},
                             .codigoPedido = QString::number(i)};
         const int quantidadeItens = sortear(9);
@@ -70,6 +90,8 @@ QCoro::Task<QList<PedidoEntity>> PedidoHubLojaTeste::getAll(VinculacaoEntity, QS
                 .tipoItem = TipoItemEnum::normal,
                 .numeroCasasDecimais = 0});
         }
+        if (i == kPedidoComItemObservado)
+            pedido.itens.first().observacao = observacaoItem();
         pedidos.append(std::move(pedido));
     }
     co_return pedidos;

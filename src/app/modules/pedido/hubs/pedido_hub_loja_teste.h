@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // A source without a server for demonstrations (the test product): five invented orders at every
-// fetch, status changes accepted and forgotten, always connected. Holds no state.
+// fetch (one of each kind the board colours, two notes with attention words), status changes
+// accepted and forgotten, always connected. Holds no state.
 class PedidoHubLojaTeste final : public PedidoHub {
     Q_OBJECT
 public:
@@ -13,6 +14,11 @@ public:
 
     // The products the invented items are named after.
     static const QStringList &produtos();
+    // The kind of each invented order, in list order: one of every kind the board colours.
+    static QList<TipoPedidoEnum> tipos();
+    // The note of the second order and of the first item of the fourth: attention words.
+    static QString observacaoPedido();
+    static QString observacaoItem();
     // A whole number from 1 to n, uniformly, from a fresh generator at every call.
     static int sortear(int n = 999);
 

@@ -28,6 +28,10 @@ Item {
     readonly property bool mostrarVoltar: pedido !== null && pedido.podeVoltar
     readonly property string textoAvancar: pedido ? pedido.rotuloAvancar : ""
     readonly property color corAvancar: pedido ? pedido.corAvancar : "transparent"
+    // The order kind's colour on the card's left edge ([board] type_colors); none when off.
+    readonly property int larguraFaixaTipo: pedido !== null && OpcoesQuadro.coresTipo ? AppTheme.typeEdgeWidth : 0
+    readonly property color corTipo: larguraFaixaTipo > 0
+        ? OpcoesQuadro.coresTipoPedido[FormatacaoPedido.grupoTipo(pedido.tipoPedido)] : "transparent"
 
     // The card proper is 450 wide; the rest is the space around it.
     implicitWidth: 450 + 8
@@ -112,8 +116,34 @@ Item {
             }
         }
 
+        // Square on its right, where the header and the items begin.
+        Item {
+            objectName: "faixaTipo"
+            visible: root.larguraFaixaTipo > 0
+            width: root.larguraFaixaTipo
+            height: parent.height
+            clip: true
+
+            Rectangle {
+                width: parent.width + 2 * radius
+                height: parent.height
+                radius: 12
+                color: root.corTipo
+            }
+        }
+
+        // Under the header's rounded corner, which meets the edge: squares it.
+        Rectangle {
+            visible: root.larguraFaixaTipo > 0
+            x: root.larguraFaixaTipo
+            width: 8
+            height: 8
+            color: root.pedido ? root.pedido.status.cor : "transparent"
+        }
+
         ColumnLayout {
             anchors.fill: parent
+            anchors.leftMargin: root.larguraFaixaTipo
             spacing: 0
 
             InformacoesPedidoWidget {

@@ -15,17 +15,19 @@ Column {
     Repeater {
         model: root.complementos
 
-        Text {
+        TextoAtencaoWidget {
             required property ComplementoItemStore modelData
 
+            objectName: "linhaComplemento"
             width: root.width
+            textoVerificado: modelData ? modelData.descricao : undefined
             text: modelData ? FormatacaoPedido.linhaComplemento(modelData.descricao) : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: AppTheme.fontFamily
             font.pixelSize: AppTheme.itemDetailTextSize
-            font.weight: Font.Light
-            color: root.finalizado ? AppTheme.finishedItemForeground : AppTheme.surfaceForeground
+            pesoNormal: Font.Light
+            corNormal: root.finalizado ? AppTheme.finishedItemForeground : AppTheme.surfaceForeground
         }
     }
 }

@@ -65,9 +65,11 @@ DefaultDialog {
             width: parent.width - 48
             spacing: 0
 
-            Text {
+            TextoAtencaoWidget {
                 objectName: "tituloItem"
                 Layout.fillWidth: true
+                textoVerificado: dialog.item ? dialog.item.descricao : undefined
+                permitido: dialog.item !== null && !dialog.item.deletado
                 text: dialog.item ? FormatacaoPedido.linhaItem(dialog.item.quantidade,
                                                                dialog.item.numeroCasasDecimais,
                                                                dialog.item.descricao) : ""
@@ -76,9 +78,9 @@ DefaultDialog {
                 elide: Text.ElideRight
                 font.family: AppTheme.fontFamily
                 font.pixelSize: AppTheme.titleLargeSize
-                font.weight: Font.Medium
+                pesoNormal: Font.Medium
                 font.strikeout: dialog.item !== null && dialog.item.deletado
-                color: dialog.item && dialog.item.deletado ? AppTheme.red : AppTheme.surfaceForeground
+                corNormal: dialog.item && dialog.item.deletado ? AppTheme.red : AppTheme.surfaceForeground
             }
 
             ToolButton {
@@ -115,6 +117,21 @@ DefaultDialog {
                 id: coluna
                 width: rolagem.width
                 spacing: 0
+
+                // The dialog shows no notes, except one the cook must not miss: on its band, first.
+                ObservacaoWidget {
+                    id: observacaoAtencao
+                    objectName: "observacaoAtencao"
+                    width: coluna.width
+                    visible: !vazia && texto.atencao
+                    observacao: dialog.item ? dialog.item.observacao : undefined
+                    deletado: dialog.item !== null && dialog.item.deletado
+                }
+                Item {
+                    visible: observacaoAtencao.visible
+                    width: 1
+                    height: 8
+                }
 
                 // Picture and description side by side, one part to seven.
                 Item {
@@ -189,17 +206,18 @@ DefaultDialog {
                     Repeater {
                         model: dialog.item ? dialog.item.sabores : []
 
-                        Text {
+                        TextoAtencaoWidget {
                             required property SaborItemStore modelData
 
                             width: parent.width
+                            textoVerificado: modelData.descricao
                             text: FormatacaoPedido.linhaSaborDetalhe(modelData.descricao)
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.family: AppTheme.fontFamily
                             font.pixelSize: AppTheme.itemDetailTextSize
-                            font.weight: Font.Light
-                            color: AppTheme.surfaceForeground
+                            pesoNormal: Font.Light
+                            corNormal: AppTheme.surfaceForeground
                         }
                     }
                 }

@@ -126,9 +126,11 @@ Item {
                 Layout.bottomMargin: 4
                 spacing: 0
 
-                Text {
+                TextoAtencaoWidget {
                     objectName: "linhaItem"
                     Layout.fillWidth: true
+                    textoVerificado: linha.item.descricao
+                    permitido: !linha.item.deletado
                     Layout.leftMargin: 8
                     Layout.rightMargin: 8
                     text: FormatacaoPedido.linhaItem(linha.item.quantidade, linha.item.numeroCasasDecimais,
@@ -139,9 +141,9 @@ Item {
                     elide: Text.ElideRight
                     font.family: AppTheme.fontFamily
                     font.pixelSize: AppTheme.itemTextSize
-                    font.weight: AppTheme.titleLargeWeight
+                    pesoNormal: AppTheme.titleLargeWeight
                     font.strikeout: linha.item.deletado
-                    color: linha.corTexto
+                    corNormal: linha.corTexto
                 }
 
                 // A discarded order's stores die before these delegates do: the bindings below
@@ -159,9 +161,11 @@ Item {
                         Layout.rightMargin: 8
                         spacing: 0
 
-                        Text {
+                        TextoAtencaoWidget {
                             objectName: "linhaSabor"
                             Layout.fillWidth: true
+                            textoVerificado: sabor.modelData?.descricao
+                            permitido: !(linha.item?.deletado ?? false)
                             text: sabor.modelData && linha.item
                                   ? FormatacaoPedido.linhaSabor(sabor.modelData, linha.item.sabores.length)
                                   : ""
@@ -170,7 +174,7 @@ Item {
                             font.family: AppTheme.fontFamily
                             font.pixelSize: AppTheme.itemDetailTextSize
                             font.strikeout: linha.item?.deletado ?? false
-                            color: linha.corTexto
+                            corNormal: linha.corTexto
                         }
                         ObservacaoWidget {
                             Layout.fillWidth: true

@@ -26,9 +26,12 @@ Item {
         color: root.destacar ? AppTheme.pageBackground : "transparent"
     }
 
-    Text {
+    // A note with an attention word is marked (not a cancelled item's).
+    TextoAtencaoWidget {
         id: linha
         objectName: "observacaoTexto"
+        textoVerificado: root.vazia ? undefined : root.observacao
+        permitido: !root.deletado
         x: 8
         y: root.destacar ? 8 : 0
         width: root.width - 24
@@ -39,8 +42,8 @@ Item {
         elide: Text.ElideRight
         font.family: AppTheme.fontFamily
         font.pixelSize: AppTheme.titleMediumSize
-        font.weight: Font.Normal
+        pesoNormal: Font.Normal
         font.strikeout: root.deletado
-        color: root.deletado ? AppTheme.red : root.cor
+        corNormal: root.deletado ? AppTheme.red : root.cor
     }
 }

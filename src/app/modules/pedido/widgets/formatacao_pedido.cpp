@@ -116,3 +116,16 @@ QUrl FormatacaoPedido::fonteImagem(const ItemPedidoImagemStore *imagem) {
     }
     return QUrl(imagem->url().value_or(QString()));
 }
+
+int FormatacaoPedido::grupoTipo(TipoPedidoEnum tipo) {
+    if (tipo == TipoPedidoEnum::mesa)
+        return 0;
+    if (tipo == TipoPedidoEnum::comanda)
+        return 1;
+    if (tipo == TipoPedidoEnum::deliveryEntrega)
+        return 3;
+    if (tipo == TipoPedidoEnum::deliveryRetirada || tipo == TipoPedidoEnum::autoatendimentoRetirada)
+        return 4;
+    // Walk-in sales and orders eaten on the premises: served at the counter.
+    return 2;
+}

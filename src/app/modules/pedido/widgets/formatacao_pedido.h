@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/modules/pedido/enums/status_pedido_enum.h"
+#include "app/modules/pedido/enums/tipo_pedido_enum.h"
 
 #include <QList>
 #include <QObject>
@@ -48,6 +49,10 @@ public:
     Q_INVOKABLE static QString descricaoDetalhada(const QVariant &descricaoDetalhada);
     Q_INVOKABLE static QString ingredientes(const QVariant &ingredientes);
     Q_INVOKABLE static QString modoPreparo(const QVariant &modoPreparo);
+
+    // The place of an order kind's colour in OpcoesQuadro::coresTipoPedido: 0 mesa, 1 comanda,
+    // 2 balcão (walk-in, and orders eaten on the premises), 3 delivery, 4 retirada (picked up).
+    Q_INVOKABLE static int grupoTipo(TipoPedidoEnum tipo);
 
     // Whether the board offers its refresh button. QML cannot read the members of the connection
     // status enumeration (a namespace enumeration), so the test is made here.
