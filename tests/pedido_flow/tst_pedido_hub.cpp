@@ -6,11 +6,13 @@
 #include "app/modules/pedido/hubs/pedido_hub_zelmo.h"
 #include "app/modules/pedido/widgets/formatacao_pedido.h"
 #include "app/shared/api/zelmo_cloud_api.h"
+#include "app/shared/classes/opcoes_quadro.h"
 #include "fake_clock.h"
 #include "flow_fakes.h"
 #include "test_utils.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -145,7 +147,26 @@ private slots:
         }
     }
 
+    void simulatedStoreInventsFiveOrders_data() {
+        QTest::addColumn<bool>("cores");
+        QTest::addColumn<bool>("palavras");
+        QTest::newRow("como sempre") << false << false;
+        QTest::newRow("cores") << true << false;
+        QTest::newRow("palavras de atenção") << false << true;
+        QTest::newRow("ambas") << true << true;
+    }
+
     void simulatedStoreInventsFiveOrders() {
+        QFETCH(bool, cores);
+        QFETCH(bool, palavras);
+        OpcoesQuadro *opcoes = OpcoesQuadro::instance();
+        const auto restaurar = qScopeGuard(
+            [opcoes, antes = opcoes->coresTipo(), palavrasAntes = opcoes->palavrasAtencao()] {
+                opcoes->setCoresTipo(antes);
+                opcoes->setPalavrasAtencao(palavrasAntes);
+            });
+        opcoes->setCoresTipo(cores);
+        opcoes->setPalavrasAtencao(palavras ? QStringList{u"alergia"_qs} : QStringList{});
         FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
         PedidoHubLojaTeste hub;
         const QRegularExpression uuidV1(
@@ -160,10 +181,12 @@ private slots:
             const PedidoEntity &pedido = pedidos.at(i);
             const QString codigo = QString::number(i);
             QCOMPARE(pedido.codigoPedido, codigo);
-            QCOMPARE(pedido.tipoPedido, PedidoHubLojaTeste::tipos().at(i));
+            QCOMPARE(pedido.tipoPedido,
+                     cores ? PedidoHubLojaTeste::tipos().at(i) : TipoPedidoEnum::mesa);
             QCOMPARE(pedido.atendente, std::optional(u"Garçom"_qs));
-            QCOMPARE(pedido.observacao,
-                     i == 1 ? std::optional(PedidoHubLojaTeste::observacaoPedido()) : std::nullopt);
+            QCOMPARE(pedido.observacao, palavras && i == 1
+                                            ? std::optional(PedidoHubLojaTeste::observacaoPedido())
+                                            : std::nullopt);
             bool ok = false;
             const int identificador = pedido.identificador.toInt(&ok);
             QVERIFY(ok && identificador >= 1 && identificador <= 999);
@@ -187,7 +210,7 @@ private slots:
                 QCOMPARE(item.codigoPedido, codigo);
                 QVERIFY(!item.imagem && !item.descricaoDetalhada && !item.modoPreparo &&
                         !item.ingredientes && !item.dataHoraFinalizadoPreparo);
-                const bool observado = i == 3 && &item == &pedido.itens.first();
+                const bool observado = palavras && i == 3 && &item == &pedido.itens.first();
                 QCOMPARE(item.observacao, observado
                                               ? std::optional(PedidoHubLojaTeste::observacaoItem())
                                               : std::nullopt);
@@ -198,7 +221,7 @@ private slots:
         QSet<int> grupos;
         for (const PedidoEntity &pedido : pedidos)
             grupos.insert(FormatacaoPedido::grupoTipo(pedido.tipoPedido));
-        QCOMPARE(grupos.size(), 5);
+        QCOMPARE(grupos.size(), cores ? 5 : 1);
         QCOMPARE(ids.size(), qsizetype(5) + std::accumulate(pedidos.cbegin(), pedidos.cend(),
                                                             qsizetype(0), [](qsizetype n, auto &p) {
                                                                 return n + p.itens.size();

@@ -1,4 +1,5 @@
 #include "pedido_hub_loja_teste.h"
+#include "app/shared/classes/opcoes_quadro.h"
 
 #include "utils/core/clock.h"
 #include "utils/core/uuid_utils.h"
@@ -63,15 +64,20 @@ int PedidoHubLojaTeste::sortear(int n) {
 
 QCoro::Task<QList<PedidoEntity>> PedidoHubLojaTeste::getAll(VinculacaoEntity, QString,
                                                             std::optional<QVariantMap>) {
+    // The orders of every kind and the notes show what the board's colours and attention words do;
+    // with both off the store is as it always was: tables only, no notes.
+    const OpcoesQuadro *opcoes = OpcoesQuadro::instance();
+    const bool variado = opcoes->coresTipo();
+    const bool anotado = !opcoes->palavrasAtencao().isEmpty();
     QList<PedidoEntity> pedidos;
     pedidos.reserve(kPedidos);
     for (int i = 0; i < kPedidos; ++i) {
         PedidoEntity pedido{.identificador = QString::number(sortear()),
                             .numeroAtendimento = sortear(),
                             .externalId = UuidUtils::v1(),
-                            .tipoPedido = kTipos[i],
+                            .tipoPedido = variado ? kTipos[i] : TipoPedidoEnum::mesa,
                             .atendente = QStringLiteral("Garçom"),
-                            .observacao = i == kPedidoComObservacao
+                            .observacao = anotado && i == kPedidoComObservacao
                                               ? std::optional(observacaoPedido())
                                               : std::nullopt,
                             .itens = {},
@@ -90,7 +96,7 @@ QCoro::Task<QList<PedidoEntity>> PedidoHubLojaTeste::getAll(VinculacaoEntity, QS
                 .tipoItem = TipoItemEnum::normal,
                 .numeroCasasDecimais = 0});
         }
-        if (i == kPedidoComItemObservado)
+        if (anotado && i == kPedidoComItemObservado)
             pedido.itens.first().observacao = observacaoItem();
         pedidos.append(std::move(pedido));
     }
