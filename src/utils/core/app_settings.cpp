@@ -35,6 +35,7 @@ const Entry kEntries[] = {
     {"board/keyboard", &AppSettings::boardKeyboard, "true"},
     {"board/recall_hours", &AppSettings::boardRecallHours, "12"},
     {"board/all_day", &AppSettings::boardAllDay, "true"},
+    {"board/speed", &AppSettings::boardSpeed, "true"},
 };
 
 QString envName(const char *key) {
@@ -85,6 +86,7 @@ AppSettings::Board AppSettings::board() const {
     board.keyboard = chave("board/keyboard", boardKeyboard, padrao.keyboard);
     board.recallHours = naoNegativo("board/recall_hours", boardRecallHours, padrao.recallHours);
     board.allDay = chave("board/all_day", boardAllDay, padrao.allDay);
+    board.speed = chave("board/speed", boardSpeed, padrao.speed);
     return board;
 }
 

@@ -24,6 +24,7 @@ struct AppSettings {
     QString boardKeyboard;    // [board] keyboard: arrow keys, digits and a bump bar work the board
     QString boardRecallHours; // [board] recall_hours: how long finished orders can be recalled
     QString boardAllDay;      // [board] all_day: the all-day totals panel
+    QString boardSpeed;       // [board] speed: waiting-time figures of the finished orders
 
     // The [board] options read as numbers and switches. A value that is not one is reported (in
     // the log, naming the key) and replaced by its default.
@@ -34,6 +35,7 @@ struct AppSettings {
         bool keyboard = true;
         int recallHours = 12; // 0: no recall
         bool allDay = true;
+        bool speed = true;
     };
     Board board() const;
 

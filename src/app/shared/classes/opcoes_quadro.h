@@ -27,6 +27,9 @@ class OpcoesQuadro : public QObject {
                    horasRecordacaoChanged BINDABLE bindableHorasRecordacao)
     Q_PROPERTY(bool visaoDoDia READ visaoDoDia WRITE setVisaoDoDia NOTIFY visaoDoDiaChanged BINDABLE
                    bindableVisaoDoDia)
+    // Speed of service: the last hour's median in the title bar and the "Desempenho" screen.
+    Q_PROPERTY(bool desempenho READ desempenho WRITE setDesempenho NOTIFY desempenhoChanged BINDABLE
+                   bindableDesempenho)
 
 public:
     static OpcoesQuadro *instance();
@@ -40,18 +43,21 @@ public:
     bool teclado() const { return m_teclado; }
     int horasRecordacao() const { return m_horasRecordacao; }
     bool visaoDoDia() const { return m_visaoDoDia; }
+    bool desempenho() const { return m_desempenho; }
     void setMinutosAtencao(int value) { m_minutosAtencao = value; }
     void setMinutosAtraso(int value) { m_minutosAtraso = value; }
     void setReconexaoAutomatica(bool value) { m_reconexaoAutomatica = value; }
     void setTeclado(bool value) { m_teclado = value; }
     void setHorasRecordacao(int value) { m_horasRecordacao = value; }
     void setVisaoDoDia(bool value) { m_visaoDoDia = value; }
+    void setDesempenho(bool value) { m_desempenho = value; }
     QBindable<int> bindableMinutosAtencao() { return &m_minutosAtencao; }
     QBindable<int> bindableMinutosAtraso() { return &m_minutosAtraso; }
     QBindable<bool> bindableReconexaoAutomatica() { return &m_reconexaoAutomatica; }
     QBindable<bool> bindableTeclado() { return &m_teclado; }
     QBindable<int> bindableHorasRecordacao() { return &m_horasRecordacao; }
     QBindable<bool> bindableVisaoDoDia() { return &m_visaoDoDia; }
+    QBindable<bool> bindableDesempenho() { return &m_desempenho; }
 
 signals:
     void minutosAtencaoChanged();
@@ -60,6 +66,7 @@ signals:
     void tecladoChanged();
     void horasRecordacaoChanged();
     void visaoDoDiaChanged();
+    void desempenhoChanged();
 
 private:
     // Private: QML must get instance(), not a second one built by default.
@@ -75,4 +82,5 @@ private:
     Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, int, m_horasRecordacao,
                                &OpcoesQuadro::horasRecordacaoChanged)
     Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, bool, m_visaoDoDia, &OpcoesQuadro::visaoDoDiaChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, bool, m_desempenho, &OpcoesQuadro::desempenhoChanged)
 };
