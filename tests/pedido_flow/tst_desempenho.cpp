@@ -241,8 +241,11 @@ private slots:
         QCOMPARE(tela.p90PorHora().size(), 3);
         QVERIFY(tela.p90PorHora()[1].isNull());
         QCOMPARE(tela.p90PorHora()[0].toDouble(), 28.0);
+        // Whole steps of 1, 2 or 5 times ten, a little above the top value: 2 orders and 28 min.
         QCOMPARE(tela.escalaPedidos(), 5);
-        QCOMPARE(tela.escalaMinutos(), 50);
+        QCOMPARE(tela.marcasPedidos(), 6);
+        QCOMPARE(tela.escalaMinutos(), 40);
+        QCOMPARE(tela.marcasMinutos(), 5);
 
         // A new record is drawn at once; the next hour comes with the clock.
         await(recordacao->registrar(

@@ -86,9 +86,11 @@ Rectangle {
         anchors.margins: 16
         spacing: 16
 
-        RowLayout {
+        Row {
+            id: totais
             objectName: "totais"
             Layout.fillWidth: true
+            Layout.preferredHeight: 104
             spacing: 16
 
             Repeater {
@@ -107,8 +109,8 @@ Rectangle {
                     required property var modelData
 
                     objectName: "total_" + modelData.nome
-                    Layout.fillWidth: true
-                    implicitHeight: 104
+                    width: (totais.width - 2 * totais.spacing) / 3
+                    height: totais.height
                     radius: 12
                     color: AppTheme.cardBackground
 
@@ -174,7 +176,7 @@ Rectangle {
                     id: eixoPedidos
                     min: 0
                     max: page.controller ? page.controller.escalaPedidos : 5
-                    tickCount: 6
+                    tickCount: page.controller ? page.controller.marcasPedidos : 6
                     labelFormat: "%d"
                     titleText: "Pedidos"
                     titleFont.family: AppTheme.fontFamily
@@ -188,7 +190,7 @@ Rectangle {
                     id: eixoMinutos
                     min: 0
                     max: page.controller ? page.controller.escalaMinutos : 10
-                    tickCount: 6
+                    tickCount: page.controller ? page.controller.marcasMinutos : 6
                     labelFormat: "%d"
                     titleText: "Minutos de espera"
                     titleFont.family: AppTheme.fontFamily

@@ -16,16 +16,20 @@ QVariant valor(const std::optional<double> &minutos) {
     return minutos ? QVariant(*minutos) : QVariant::fromValue(nullptr);
 }
 
-// 1, 2 or 5 times a power of ten, at least `minimo`, so the axis shows round steps.
-int escala(double maximo, int minimo) {
+// An axis from 0 in steps of 1, 2 or 5 times a power of ten (at least 1, for whole labels), about
+// five of them, a little above `maximo` and at least `minimo`.
+Escala escala(double maximo, int minimo) {
+    const double topo = std::max(maximo * 1.1, double(minimo));
     int passo = 1;
-    while (true) {
+    for (int potencia = 1; passo * 5 < topo; potencia *= 10) {
         for (const int m : {1, 2, 5}) {
-            if (m * passo >= std::max(maximo * 1.1, double(minimo)))
-                return m * passo;
+            passo = m * potencia;
+            if (passo * 5 >= topo)
+                break;
         }
-        passo *= 10;
     }
+    const int marcas = int(std::ceil(topo / passo));
+    return {marcas * passo, marcas + 1};
 }
 } // namespace
 

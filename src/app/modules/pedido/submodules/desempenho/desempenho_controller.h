@@ -14,6 +14,12 @@
 class Injector;
 class RecordacaoPedidos;
 
+// A chart axis from 0: its top and how many marks it has, 0 and the top included.
+struct Escala {
+    int topo = 0;
+    int marcas = 0;
+};
+
 // The "Desempenho" screen: today's finished orders per hour with their median and 90th-percentile
 // waiting time, and the day's totals. The hours run from the first one with an order to the
 // current one. Read again when an order is recorded or forgotten and every minute.
@@ -33,9 +39,11 @@ class DesempenhoController : public QObject {
     Q_PROPERTY(QVariantList pedidosPorHora READ pedidosPorHora NOTIFY dadosChanged)
     Q_PROPERTY(QVariantList medianaPorHora READ medianaPorHora NOTIFY dadosChanged)
     Q_PROPERTY(QVariantList p90PorHora READ p90PorHora NOTIFY dadosChanged)
-    // Tops of the chart's two axes: a round number above the largest value.
+    // The chart's two axes: a round top above the largest value and the number of marks on it.
     Q_PROPERTY(int escalaPedidos READ escalaPedidos NOTIFY dadosChanged)
+    Q_PROPERTY(int marcasPedidos READ marcasPedidos NOTIFY dadosChanged)
     Q_PROPERTY(int escalaMinutos READ escalaMinutos NOTIFY dadosChanged)
+    Q_PROPERTY(int marcasMinutos READ marcasMinutos NOTIFY dadosChanged)
 
 public:
     explicit DesempenhoController(std::shared_ptr<RecordacaoPedidos> recordacao,
@@ -53,8 +61,10 @@ public:
     QVariantList pedidosPorHora() const { return m_pedidosPorHora; }
     QVariantList medianaPorHora() const { return m_medianaPorHora; }
     QVariantList p90PorHora() const { return m_p90PorHora; }
-    int escalaPedidos() const { return m_escalaPedidos; }
-    int escalaMinutos() const { return m_escalaMinutos; }
+    int escalaPedidos() const { return m_escalaPedidos.topo; }
+    int marcasPedidos() const { return m_escalaPedidos.marcas; }
+    int escalaMinutos() const { return m_escalaMinutos.topo; }
+    int marcasMinutos() const { return m_escalaMinutos.marcas; }
 
     // A failure becomes `error`; never throws.
     QCoro::Task<> load();
@@ -74,6 +84,6 @@ private:
     DesempenhoPedidos::Resumo m_resumo;
     QStringList m_horas;
     QVariantList m_pedidosPorHora, m_medianaPorHora, m_p90PorHora;
-    int m_escalaPedidos = 5;
-    int m_escalaMinutos = 10;
+    Escala m_escalaPedidos{5, 6};
+    Escala m_escalaMinutos{10, 6};
 };
