@@ -1,4 +1,5 @@
 #include "app/app_controller.h"
+#include "app/modules/pedido/controllers/pedido_controller.h"
 #include "app/shared/classes/opcoes_quadro.h"
 #include "shell_fixture.h"
 #include "simulated_store_pairing.h"
@@ -37,7 +38,7 @@ class TstDesempenhoPage : public QObject {
     ShellWindow m_shell;
 
     QQuickItem *board() const { return visibleItem(m_shell.window(), u"quadro"_qs); }
-    QString texto(QQuickItem *dentro, const QString &nome) const {
+    QString texto(QObject *dentro, const QString &nome) const {
         QQuickItem *item = visibleItem(dentro, nome);
         return item ? item->property("text").toString() : QString();
     }
