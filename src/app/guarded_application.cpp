@@ -4,7 +4,7 @@
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
     try {
-        return QGuiApplication::notify(receiver, event);
+        return QApplication::notify(receiver, event);
     } catch (...) {
         ErrorHandler::instance()->report(std::current_exception());
         return false;

@@ -1,4 +1,5 @@
 #include "app/app_startup.h"
+#include "app/modules/pedido/recordacao/pedido_json.h"
 #include "app/modules/pedido/recordacao/pedido_recordado_repository_local.h"
 #include "app/modules/vinculacao/vinculacao_service.h"
 #include "local_database_fixture.h"
@@ -279,11 +280,11 @@ private slots:
         DatabaseLocal::closeForTests();
 
         DatabaseLocal::setTables(AppStartup::tabelasLocais());
-        QCOMPARE(DatabaseLocal::currentVersion(), 3);
+        QCOMPARE(DatabaseLocal::currentVersion(), 4);
         printed->clear();
         SqliteDatabase *db = await(DatabaseLocal().getDb());
-        QCOMPARE(db->userVersion(), 3);
-        QCOMPARE(printed->all(), QStringList{QStringLiteral("db version 3")});
+        QCOMPARE(db->userVersion(), 4);
+        QCOMPARE(printed->all(), QStringList{QStringLiteral("db version 4")});
         QCOMPARE(await(service.getFirst()), std::optional(stored));
         QCOMPARE(
             db->select(QStringLiteral("SELECT count(*) AS n FROM pedido_recordado"))[0].value("n"),
@@ -303,6 +304,63 @@ private slots:
         const QByteArray before = f->fileBytes();
         await(DatabaseLocal().getDb());
         QCOMPARE(f->fileBytes(), before);
+    }
+
+    // A version-3 file with recall rows: they gain an empty arrival time, stay listed, and are
+    // left out of the speed figures; rows written from then on keep theirs.
+    void migratesVersion3RecallRows() {
+        {
+            VinculacaoService service;
+            await(service.saveOrUpdate(umaVinculacao()));
+            DatabaseLocal::closeForTests();
+            SqliteDatabase raw = f->openRaw();
+            raw.execute(QStringLiteral(
+                "CREATE TABLE pedido_recordado (id_pedido_recordado TEXT PRIMARY KEY, "
+                "data_hora_criado TEXT NOT NULL, data_hora_deletado TEXT, "
+                "data_hora_ultima_alteracao TEXT, external_id TEXT NOT NULL, "
+                "codigo_pedido TEXT NOT NULL, data_hora_finalizado TEXT NOT NULL, "
+                "pedido_json TEXT NOT NULL)"));
+            const PedidoEntity pedido{.identificador = QStringLiteral("7"),
+                                      .externalId = QStringLiteral("7"),
+                                      .codigoPedido = QStringLiteral("A")};
+            raw.insert(QStringLiteral("INSERT INTO pedido_recordado VALUES ('r1', "
+                                      "'2024-03-05T14:00:00.000', NULL, NULL, '7', 'A', "
+                                      "'2024-03-05T14:00:00.000', ?)"),
+                       {QString::fromUtf8(PedidoJson::paraJson(pedido))});
+            raw.setUserVersion(3);
+        }
+        DatabaseLocal::setTables(AppStartup::tabelasLocais());
+        printed->clear();
+        SqliteDatabase *db = await(DatabaseLocal().getDb());
+        QCOMPARE(db->userVersion(), 4);
+        QCOMPARE(printed->all(), QStringList{QStringLiteral("db version 4")});
+
+        PedidoRecordadoRepositoryLocal recordados;
+        const QDateTime desde = f->clock.now().addDays(-1);
+        const QList<PedidoRecordadoEntity> lidos = await(recordados.listar(desde));
+        QCOMPARE(lidos.size(), 1);
+        QCOMPARE(lidos[0].externalId, QStringLiteral("7"));
+        QCOMPARE(lidos[0].dataHoraPedido, std::nullopt);
+
+        const QDateTime chegada = f->clock.now().addSecs(-600);
+        PedidoRecordadoEntity novo{BaseEntity::novo(),
+                                   QStringLiteral("8"),
+                                   QStringLiteral("A"),
+                                   f->clock.now(),
+                                   PedidoEntity{.identificador = QStringLiteral("8"),
+                                                .externalId = QStringLiteral("8"),
+                                                .codigoPedido = QStringLiteral("A")},
+                                   chegada};
+        await(recordados.registrar(novo, desde));
+        QList<TempoPedido> tempos = await(recordados.tempos(desde));
+        std::sort(tempos.begin(), tempos.end(), [](const TempoPedido &a, const TempoPedido &b) {
+            return a.dataHoraFinalizado < b.dataHoraFinalizado;
+        });
+        QCOMPARE(tempos,
+                 (QList<TempoPedido>{{std::nullopt, QDateTime(QDate(2024, 3, 5), QTime(14, 0))},
+                                     {chegada, f->clock.now()}}));
+        QCOMPARE(await(recordados.tempos(f->clock.now())),
+                 (QList<TempoPedido>{{chegada, f->clock.now()}}));
     }
 
     // A file made without them would never get its tables: an upgrade only adds what changed.

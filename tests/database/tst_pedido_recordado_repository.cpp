@@ -95,7 +95,7 @@ private slots:
     void init() {
         f = std::make_unique<LocalDatabaseFixture>();
         DatabaseLocal::setTables(AppStartup::tabelasLocais());
-        QTest::ignoreMessage(QtDebugMsg, "db version 3");
+        QTest::ignoreMessage(QtDebugMsg, "db version 4");
         await(DatabaseLocal().getDb());
         repositorio = std::make_unique<PedidoRecordadoRepositoryLocal>();
     }

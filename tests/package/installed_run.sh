@@ -33,7 +33,8 @@ info="$(dpkg-deb -I "$deb")"
 depends="$(sed -n 's/^ Depends: //p' <<<"$info")"
 for pacote in libqt6core6 libqt6quick6 libqt6quickcontrols2-6 libqt6multimedia6 libpq5 \
   libqrencode4 libsqlite3-0 libqcoro6core0 qml6-module-qtquick-controls \
-  qml6-module-qtquick-layouts qml6-module-qt5compat-graphicaleffects gstreamer1.0-plugins-good; do
+  qml6-module-qtquick-layouts qml6-module-qt5compat-graphicaleffects qml6-module-qtcharts \
+  libqt6widgets6 gstreamer1.0-plugins-good; do
   grep -qE "(^|, )$pacote( |,|$)" <<<"$depends" || falhar "dependência ausente: $pacote"
 done
 grep -qx '/etc/tavrik/tavrik.ini' < <(dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles) ||

@@ -34,6 +34,17 @@ public:
         co_return;
     }
 
+    QCoro::Task<QList<TempoPedido>> tempos(QDateTime desde) override {
+        if (falhar)
+            throw AppException(QStringLiteral("Disco ilegível."));
+        QList<TempoPedido> lidos;
+        for (const PedidoRecordadoEntity &r : std::as_const(registros)) {
+            if (r.dataHoraFinalizado >= desde)
+                lidos.append({r.dataHoraPedido, r.dataHoraFinalizado});
+        }
+        co_return lidos;
+    }
+
     QCoro::Task<QList<PedidoRecordadoEntity>> getAll() override { co_return registros; }
     QCoro::Task<std::optional<PedidoRecordadoEntity>> getFirst() override {
         co_return std::nullopt;

@@ -97,8 +97,9 @@ private slots:
         QFETCH(int, horas);
         QFETCH(QStringList, entradas);
         OpcoesQuadro::instance()->setHorasRecordacao(horas);
-        // The key map's entry has its own test.
+        // The key map's entry and the speed figures' have their own tests.
         OpcoesQuadro::instance()->setTeclado(false);
+        OpcoesQuadro::instance()->setDesempenho(false);
         HomeDrawerController drawer;
         QStringList titulos;
         for (const HomeDrawerItem *item : drawer.itens())

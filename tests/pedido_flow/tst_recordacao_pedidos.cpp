@@ -60,24 +60,36 @@ private slots:
         QTest::addColumn<QString>("acao");
         QTest::addColumn<bool>("batataPronta");
         QTest::addColumn<int>("horas");
+        QTest::addColumn<bool>("desempenho");
         QTest::addColumn<bool>("falhaEscrita");
         QTest::addColumn<bool>("registrado");
-        QTest::newRow("whole order") << u"pedido"_qs << false << 12 << false << true;
-        QTest::newRow("its last open item") << u"item"_qs << true << 12 << false << true;
-        QTest::newRow("an item, another still open") << u"item"_qs << false << 12 << false << false;
-        QTest::newRow("write refused") << u"pedido"_qs << false << 12 << true << false;
-        QTest::newRow("item write refused") << u"item"_qs << true << 12 << true << false;
-        QTest::newRow("recall off") << u"pedido"_qs << false << 0 << false << false;
-        QTest::newRow("recall off, last item") << u"item"_qs << true << 0 << false << false;
+        QTest::newRow("whole order") << u"pedido"_qs << false << 12 << false << false << true;
+        QTest::newRow("its last open item") << u"item"_qs << true << 12 << false << false << true;
+        QTest::newRow("an item, another still open")
+            << u"item"_qs << false << 12 << false << false << false;
+        QTest::newRow("write refused") << u"pedido"_qs << false << 12 << false << true << false;
+        QTest::newRow("item write refused") << u"item"_qs << true << 12 << false << true << false;
+        QTest::newRow("recall off") << u"pedido"_qs << false << 0 << false << false << false;
+        QTest::newRow("recall off, last item")
+            << u"item"_qs << true << 0 << false << false << false;
+        // The speed figures need the records, list or no list.
+        QTest::newRow("recall off, speed on")
+            << u"pedido"_qs << false << 0 << true << false << true;
+        QTest::newRow("recall and speed on") << u"item"_qs << true << 12 << true << false << true;
     }
     void recordsWhatTheCookFinishes() {
         QFETCH(QString, acao);
         QFETCH(bool, batataPronta);
         QFETCH(int, horas);
+        QFETCH(bool, desempenho);
         QFETCH(bool, falhaEscrita);
         QFETCH(bool, registrado);
         OpcoesQuadro::instance()->setHorasRecordacao(horas);
-        montar({xBurguerEBatata(batataPronta), registro(u"8"_qs, u"B"_qs)});
+        OpcoesQuadro::instance()->setDesempenho(desempenho);
+        PedidoEntity primeiro = xBurguerEBatata(batataPronta);
+        // The order came in with its earliest line, as its card counts.
+        primeiro.itens[1].dataHoraPedido = hora(9, 52);
+        montar({primeiro, registro(u"8"_qs, u"B"_qs)});
         if (falhaEscrita)
             board->hub->falhaEscrita = u"Recusado."_qs;
         PedidoStore *pedido = board->pedido(0);
@@ -108,6 +120,43 @@ private slots:
             QCOMPARE(item.status, StatusPedidoEnum::finalizado);
         QCOMPARE(gravado.pedido.status(), StatusPedidoEnum::finalizado);
         QVERIFY(gravado.pedido.itens.first().dataHoraFinalizadoPreparo.has_value());
+        QCOMPARE(gravado.dataHoraPedido, std::optional(hora(9, 52)));
+    }
+
+    // With the speed figures on, the records of the whole day stay in the file (and those of the
+    // list's hours, when it reaches further back); the list still shows only its hours.
+    void speedKeepsTheDayTheListItsHours_data() {
+        QTest::addColumn<int>("horas");
+        QTest::addColumn<bool>("desempenho");
+        QTest::addColumn<QStringList>("noArquivo");
+        QTest::addColumn<QStringList>("naLista");
+        const QStringList janela{u"novo:A"_qs, u"1030:A"_qs, u"0900:A"_qs};
+        QTest::newRow("list only") << 2 << false << janela << janela;
+        QTest::newRow("speed keeps the day")
+            << 2 << true << janela + QStringList{u"0100:A"_qs} << janela;
+        QTest::newRow("recall off, speed on")
+            << 0 << true << janela + QStringList{u"0100:A"_qs} << QStringList();
+        const QStringList tudo = janela + QStringList{u"0100:A"_qs, u"ontem:A"_qs};
+        QTest::newRow("list reaches yesterday") << 12 << true << tudo << tudo;
+    }
+    void speedKeepsTheDayTheListItsHours() {
+        QFETCH(int, horas);
+        QFETCH(bool, desempenho);
+        QFETCH(QStringList, noArquivo);
+        QFETCH(QStringList, naLista);
+        OpcoesQuadro::instance()->setHorasRecordacao(horas);
+        OpcoesQuadro::instance()->setDesempenho(desempenho);
+        board->clock.setNow(hora(10, 40));
+        const auto guardado = [](const QString &id, const QDateTime &fim) {
+            return PedidoRecordadoEntity{BaseEntity::novo(), id, u"A"_qs, fim,
+                                         registro(id, u"A"_qs, StatusPedidoEnum::finalizado)};
+        };
+        repositorio->registros = {
+            guardado(u"1030"_qs, hora(10, 30)), guardado(u"0900"_qs, hora(9, 0)),
+            guardado(u"0100"_qs, hora(1, 0)), guardado(u"ontem"_qs, hora(23, 0).addDays(-1))};
+        await(recordacao->registrar(registro(u"novo"_qs, u"A"_qs, StatusPedidoEnum::finalizado)));
+        QCOMPARE(chavesDe(repositorio->registros), noArquivo);
+        QCOMPARE(chavesDe(await(recordacao->listar())), naLista);
     }
 
     // Moved back into preparation, the order leaves the list; a step forward of an open order

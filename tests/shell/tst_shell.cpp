@@ -20,9 +20,13 @@
 #include <QTest>
 
 namespace {
-// The board's recall option at 0 for one scope, then as the settings have it.
+// The board's recall option at 0 and the speed figures off for one scope, then as the settings
+// have them: the drawer of before both.
 struct RecordacaoDesligada {
-    RecordacaoDesligada() { OpcoesQuadro::instance()->setHorasRecordacao(0); }
+    RecordacaoDesligada() {
+        OpcoesQuadro::instance()->setHorasRecordacao(0);
+        OpcoesQuadro::instance()->setDesempenho(false);
+    }
     ~RecordacaoDesligada() { OpcoesQuadro::instance()->recarregar(); }
 };
 
@@ -213,6 +217,49 @@ private slots:
         if (questions)
             QCOMPARE(sheets.questions.first(), u"Deseja sair sem salvar as alterações?"_qs);
         QCOMPARE(snackBar.size(), navigations.size());
+    }
+
+    // "Desempenho" comes last and opens over the board, which is the selection again once it
+    // closes; unless another screen over the board has taken its place by then.
+    void speedEntryOpensOverTheBoard() {
+        OpcoesQuadro::instance()->setHorasRecordacao(12);
+        OpcoesQuadro::instance()->setDesempenho(true);
+        HomeDrawerController drawer;
+        OpcoesQuadro::instance()->recarregar();
+        QStringList abertas;
+        QList<std::function<void()>> aoFechar;
+        drawer.setAbrirSobreQuadro(
+            [&](QString rota, std::function<void()> fechar) -> QCoro::Task<> {
+                abertas << rota;
+                aoFechar << std::move(fechar);
+                co_return;
+            });
+        const auto selecionado = [&drawer] {
+            QStringList titulos;
+            for (const HomeDrawerItem *item : drawer.itens()) {
+                if (item->selecionado())
+                    titulos << item->title();
+            }
+            return titulos;
+        };
+        HomeDrawerItem *desempenho = drawer.itens().last();
+        QCOMPARE(desempenho->title(), u"Desempenho"_qs);
+        QCOMPARE(desempenho->rota(), u"../desempenho/"_qs);
+        QCOMPARE(drawer.itens()[drawer.itens().size() - 2]->title(), u"Pedidos finalizados"_qs);
+
+        await(drawer.escolher(desempenho));
+        QCOMPARE(abertas, QStringList{u"../desempenho/"_qs});
+        QCOMPARE(selecionado(), QStringList{u"Desempenho"_qs});
+        aoFechar.takeFirst()();
+        QCOMPARE(selecionado(), QStringList{u"Pedidos"_qs});
+
+        await(drawer.escolher(desempenho));
+        await(drawer.escolher(drawer.itens()[drawer.itens().size() - 2]));
+        QCOMPARE(abertas.last(), u"../pedidos_recordados/"_qs);
+        aoFechar.takeFirst()();
+        QCOMPARE(selecionado(), QStringList{u"Pedidos finalizados"_qs});
+        aoFechar.takeFirst()();
+        QCOMPARE(selecionado(), QStringList{u"Pedidos"_qs});
     }
 
     // A screen the drawer cannot open is reported, and the selection stays on the screen shown.

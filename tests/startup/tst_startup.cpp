@@ -92,7 +92,7 @@ private slots:
         QVERIFY2(app.waitFor(u"Rota: /vinculacao/"_qs), qPrintable(app.output()));
         // The database is open before the first screen is chosen; "/" is never shown.
         QCOMPARE(app.linesStartingWith(marks),
-                 (QStringList{u"db version 3"_qs, u"Rota: /vinculacao/"_qs}));
+                 (QStringList{u"db version 4"_qs, u"Rota: /vinculacao/"_qs}));
         QVERIFY(QFile::exists(dir.filePath(u"data/tavrik.db"_qs)));
         QVERIFY(app.running());
     }
@@ -104,7 +104,7 @@ private slots:
 
         QVERIFY2(app.waitFor(u"Pedidos carregados:"_qs), qPrintable(app.output()));
         QCOMPARE(app.linesStartingWith(marks),
-                 (QStringList{u"db version 3"_qs, u"Rota: /"_qs, u"Rota: /home/"_qs,
+                 (QStringList{u"db version 4"_qs, u"Rota: /"_qs, u"Rota: /home/"_qs,
                               u"Rota: /home/pedido/"_qs, u"Pedidos carregados: 5"_qs}));
         // No "logs" folder yet: the splash clean-up fails, says so, and the start goes on.
         QVERIFY(app.output().contains(u"Pasta de logs não encontrada"_qs));

@@ -250,6 +250,7 @@ private slots:
         QCOMPARE(exemplo.attentionWords, padrao.attentionWords);
         // The text default and the built-in one are the same list.
         QCOMPARE(padrao.attentionWords, AppSettings::Board().attentionWords);
+        QCOMPARE(exemplo.speed, padrao.speed);
     }
 
     // A number or switch that cannot be read keeps its default instead of turning a feature off.

@@ -44,6 +44,7 @@ const Entry kEntries[] = {
     {"board/color_retirada", &AppSettings::boardColorRetirada, "#ad1457"},
     {"board/attention_words", &AppSettings::boardAttentionWords,
      "alergia, alérgico, alérgica, sem glúten, sem lactose, vegano, vegana"},
+    {"board/speed", &AppSettings::boardSpeed, "true"},
 };
 
 QString envName(const char *key) {
@@ -127,6 +128,7 @@ AppSettings::Board AppSettings::board() const {
     board.colorDelivery = cor("board/color_delivery", boardColorDelivery, padrao.colorDelivery);
     board.colorRetirada = cor("board/color_retirada", boardColorRetirada, padrao.colorRetirada);
     board.attentionWords = palavras(boardAttentionWords);
+    board.speed = chave("board/speed", boardSpeed, padrao.speed);
     return board;
 }
 

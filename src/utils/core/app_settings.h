@@ -31,6 +31,7 @@ struct AppSettings {
     QString boardColorDelivery;
     QString boardColorRetirada;
     QString boardAttentionWords; // [board] attention_words: comma-separated, marked in red
+    QString boardSpeed;       // [board] speed: waiting-time figures of the finished orders
 
     // The [board] options read as numbers and switches. A value that is not one is reported (in
     // the log, naming the key) and replaced by its default.
@@ -54,6 +55,7 @@ struct AppSettings {
                                       QStringLiteral("alérgica"),    QStringLiteral("sem glúten"),
                                       QStringLiteral("sem lactose"), QStringLiteral("vegano"),
                                       QStringLiteral("vegana")};
+        bool speed = true;
     };
     Board board() const;
 

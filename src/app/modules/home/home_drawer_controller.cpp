@@ -14,6 +14,12 @@
 namespace {
 const QString rotaQuadro = QStringLiteral("../pedido/");
 const QString rotaRecordacao = QStringLiteral("../pedidos_recordados/");
+const QString rotaDesempenho = QStringLiteral("../desempenho/");
+
+// Screens pushed over the board, which it comes back to when they close.
+bool sobreQuadro(const QString &rota) {
+    return rota == rotaRecordacao || rota == rotaDesempenho;
+}
 } // namespace
 
 HomeDrawerItem::HomeDrawerItem(QString icon, QString title, QString rota, bool selecionado,
@@ -47,6 +53,9 @@ HomeDrawerController::HomeDrawerController(QObject *parent)
         m_itens.append(new HomeDrawerItem(QStringLiteral("history"),
                                           QStringLiteral("Pedidos finalizados"), rotaRecordacao,
                                           false, this));
+    if (OpcoesQuadro::instance()->desempenho())
+        m_itens.append(new HomeDrawerItem(QStringLiteral("insights"), QStringLiteral("Desempenho"),
+                                          rotaDesempenho, false, this));
     m_abrirSobreQuadro = [](QString target, std::function<void()> aoFechar) -> QCoro::Task<> {
         QPointer<Router> router = Router::current();
         if (!router)
@@ -65,29 +74,32 @@ HomeDrawerController::HomeDrawerController(QObject *parent)
 }
 
 // The recall list stands over the board, so an order it reopens can be the board's own store
-// and moving it back lands on that board. Once the list has gone, the board is the screen again.
+// and moving it back lands on that board; so does "Desempenho", whose figures the board keeps
+// feeding. Once such a screen has gone, the board is the screen again.
 QCoro::Task<> HomeDrawerController::_abrirSobreQuadro(QString rota) {
     const QPointer<HomeDrawerController> self(this);
-    std::function<void()> aoFechar = [self] {
+    std::function<void()> aoFechar = [self, rota] {
         if (self)
-            self->_voltarAoQuadro();
+            self->_voltarAoQuadro(rota);
     };
     const AbrirSobreQuadro abrir = m_abrirSobreQuadro;
     co_await abrir(std::move(rota), std::move(aoFechar));
 }
 
-void HomeDrawerController::_voltarAoQuadro() {
-    HomeDrawerItem *recordacao = nullptr;
+// Only while that screen's entry is still the selection: another screen over the board may have
+// replaced it.
+void HomeDrawerController::_voltarAoQuadro(const QString &rota) {
+    HomeDrawerItem *sobre = nullptr;
     HomeDrawerItem *quadro = nullptr;
     for (HomeDrawerItem *entry : std::as_const(m_itens)) {
-        if (entry->rota() == rotaRecordacao)
-            recordacao = entry;
+        if (entry->rota() == rota && sobreQuadro(rota))
+            sobre = entry;
         else if (entry->rota() == rotaQuadro)
             quadro = entry;
     }
-    if (!recordacao || !quadro || !recordacao->selecionado())
+    if (!sobre || !quadro || !sobre->selecionado())
         return;
-    recordacao->setSelecionado(false);
+    sobre->setSelecionado(false);
     quadro->setSelecionado(true);
 }
 
@@ -128,8 +140,8 @@ QCoro::Task<> HomeDrawerController::escolher(HomeDrawerItem *item) {
     }
     chosen->setSelecionado(true);
     // Named first: g++ 12 mishandles a conditional's temporary inside co_await.
-    QCoro::Task<> abertura = chosen->rota() == rotaRecordacao ? _abrirSobreQuadro(chosen->rota())
-                                                              : m_navigate(chosen->rota());
+    QCoro::Task<> abertura = sobreQuadro(chosen->rota()) ? _abrirSobreQuadro(chosen->rota())
+                                                         : m_navigate(chosen->rota());
     const Falha falha = co_await falhaDe(std::move(abertura));
     if (!falha)
         co_return;

@@ -53,7 +53,7 @@ signals:
 
 private:
     QCoro::Task<> _abrirSobreQuadro(QString rota);
-    void _voltarAoQuadro();
+    void _voltarAoQuadro(const QString &rota);
 
     QList<HomeDrawerItem *> m_itens;
     QPointer<HomeController> m_homeController;

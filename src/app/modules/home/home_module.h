@@ -3,6 +3,8 @@
 #include "app/framework/module.h"
 #include "app/framework/route_table.h"
 #include "app/modules/configuracao/configuracao_module.h"
+#include "app/modules/pedido/desempenho/desempenho_module.h"
+#include "app/modules/pedido/desempenho/mediana_ultima_hora.h"
 #include "app/modules/pedido/hubs/pedido_hub_loja_teste.h"
 #include "app/modules/pedido/hubs/pedido_hub_quastel.h"
 #include "app/modules/pedido/hubs/pedido_hub_zelmo.h"
@@ -28,6 +30,8 @@ public:
             return std::make_shared<RecordacaoPedidos>(
                 std::make_shared<PedidoRecordadoRepositoryLocal>());
         });
+        // The board's title-bar median.
+        binds.singleton<MedianaUltimaHora>(construct<MedianaUltimaHora, RecordacaoPedidos>);
     }
     void routes(RouteBuilder &routes) override {
         constexpr auto fade = RouteContext::Transition::Fade;
@@ -49,6 +53,8 @@ public:
                 inner
                     .module(QStringLiteral("/pedidos_recordados"),
                             std::make_shared<PedidosRecordadosModule>())
+                    .transition(fade, 200);
+                inner.module(QStringLiteral("/desempenho"), std::make_shared<DesempenhoModule>())
                     .transition(fade, 200);
             });
         routes.module(QStringLiteral("/config_error"), std::make_shared<ConfiguracaoModule>());

@@ -14,6 +14,8 @@ Item {
     property RouteContext route
     // The board controller, from the page's module.
     required property PedidoController controller
+    // The last hour's median waiting time, from the home frame; null while speed figures are off.
+    property MedianaUltimaHora medianaUltimaHora: null
 
     readonly property alias quadro: quadro
     readonly property alias snackBar: snackBar
@@ -158,6 +160,18 @@ Item {
             Item {
                 visible: AppController.drawerOpened
                 Layout.fillWidth: true
+            }
+
+            Text {
+                objectName: "medianaUltimaHora"
+                visible: OpcoesQuadro.desempenho && text !== ""
+                Layout.rightMargin: 16
+                text: page.medianaUltimaHora ? page.medianaUltimaHora.texto : ""
+                textFormat: Text.PlainText
+                font.family: AppTheme.fontFamily
+                font.pixelSize: AppTheme.titleMediumSize
+                font.weight: AppTheme.titleMediumWeight
+                color: AppTheme.surfaceForeground
             }
 
             // The all-day view: the open items of every order summed by product, in a sheet

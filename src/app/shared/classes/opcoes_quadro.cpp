@@ -50,4 +50,5 @@ bool OpcoesQuadro::temPalavraAtencao(const QVariant &texto) const {
     if (m_detectorAtencao.isEmpty() || !texto.isValid() || texto.isNull())
         return false;
     return m_detectorAtencao.contem(texto.toString());
+    setDesempenho(board.speed);
 }

@@ -40,6 +40,9 @@ class OpcoesQuadro : public QObject {
     // Words and phrases whose notes and item texts are marked; empty: no marking.
     Q_PROPERTY(QStringList palavrasAtencao READ palavrasAtencao WRITE setPalavrasAtencao NOTIFY
                    palavrasAtencaoChanged)
+    // Speed of service: the last hour's median in the title bar and the "Desempenho" screen.
+    Q_PROPERTY(bool desempenho READ desempenho WRITE setDesempenho NOTIFY desempenhoChanged BINDABLE
+                   bindableDesempenho)
 
 public:
     static OpcoesQuadro *instance();
@@ -60,6 +63,7 @@ public:
     bool coresTipo() const { return m_coresTipo; }
     QVariantList coresTipoPedido() const { return m_coresTipoPedido; }
     QStringList palavrasAtencao() const { return m_palavrasAtencao; }
+    bool desempenho() const { return m_desempenho; }
     void setMinutosAtencao(int value) { m_minutosAtencao = value; }
     void setMinutosAtraso(int value) { m_minutosAtraso = value; }
     void setReconexaoAutomatica(bool value) { m_reconexaoAutomatica = value; }
@@ -69,6 +73,7 @@ public:
     void setCoresTipo(bool value) { m_coresTipo = value; }
     void setCoresTipoPedido(const QVariantList &value) { m_coresTipoPedido = value; }
     void setPalavrasAtencao(const QStringList &value);
+    void setDesempenho(bool value) { m_desempenho = value; }
     QBindable<int> bindableMinutosAtencao() { return &m_minutosAtencao; }
     QBindable<int> bindableMinutosAtraso() { return &m_minutosAtraso; }
     QBindable<bool> bindableReconexaoAutomatica() { return &m_reconexaoAutomatica; }
@@ -77,6 +82,7 @@ public:
     QBindable<bool> bindableVisaoDoDia() { return &m_visaoDoDia; }
     QBindable<bool> bindableCoresTipo() { return &m_coresTipo; }
     QBindable<QVariantList> bindableCoresTipoPedido() { return &m_coresTipoPedido; }
+    QBindable<bool> bindableDesempenho() { return &m_desempenho; }
 
 signals:
     void minutosAtencaoChanged();
@@ -88,6 +94,7 @@ signals:
     void coresTipoChanged();
     void coresTipoPedidoChanged();
     void palavrasAtencaoChanged();
+    void desempenhoChanged();
 
 private:
     // Private: QML must get instance(), not a second one built by default.
@@ -109,4 +116,5 @@ private:
     // Plain members: the matcher is built from the list, so the two change together.
     QStringList m_palavrasAtencao;
     PalavrasAtencao m_detectorAtencao;
+    Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, bool, m_desempenho, &OpcoesQuadro::desempenhoChanged)
 };

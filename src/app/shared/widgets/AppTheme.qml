@@ -97,6 +97,14 @@ QtObject {
     readonly property color toastBackground: grey800
     readonly property color toastForeground: "#FFFFFF"
 
+    // The "Desempenho" chart: orders per hour as bars, their median and 90th-percentile waits as
+    // lines (the percentile darker, as the worse figure).
+    readonly property color chartPedidos: Qt.rgba(primary.r, primary.g, primary.b, 0.45)
+    readonly property color chartMediana: "#1565C0"
+    readonly property color chartP90: "#B3261E"
+    readonly property color chartGrid: outlineVariant
+    readonly property int chartLineWidth: 3
+
     // A key drawn on the key map.
     readonly property color keyCapBackground: "#FFFFFF"
 

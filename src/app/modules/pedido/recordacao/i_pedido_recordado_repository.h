@@ -2,6 +2,7 @@
 
 #include "app/shared/repositories/i_repository.h"
 #include "pedido_recordado_entity.h"
+#include "tempo_pedido.h"
 
 #include <QDateTime>
 
@@ -15,4 +16,7 @@ public:
     virtual QCoro::Task<QList<PedidoRecordadoEntity>> listar(QDateTime limite) = 0;
     // The order is open again: it leaves the list.
     virtual QCoro::Task<> esquecer(QString externalId, QString codigoPedido) = 0;
+    // Arrival and finish of the records finished at or after `desde`, in no order; reads only
+    // those two columns.
+    virtual QCoro::Task<QList<TempoPedido>> tempos(QDateTime desde) = 0;
 };

@@ -11,17 +11,20 @@ SqlRow PedidoRecordadoRepositoryLocal::toMap(const PedidoRecordadoEntity &record
                {C::externalId, record.externalId},
                {C::codigoPedido, record.codigoPedido},
                {C::dataHoraFinalizado, SqlDateTime::toText(record.dataHoraFinalizado)},
-               {C::pedidoJson, QString::fromUtf8(PedidoJson::paraJson(record.pedido))}};
+               {C::pedidoJson, QString::fromUtf8(PedidoJson::paraJson(record.pedido))},
+               {C::dataHoraPedido, SqlDateTime::toValue(record.dataHoraPedido)}};
     if (record.base.dataHoraCriado)
         row.insert(BaseColumns::dataHoraCriado, SqlDateTime::toText(*record.base.dataHoraCriado));
     return row;
 }
 
 PedidoRecordadoEntity PedidoRecordadoRepositoryLocal::fromMap(const SqlRow &row) const {
-    return {baseFromMap(row), row.value(C::externalId).toString(),
+    return {baseFromMap(row),
+            row.value(C::externalId).toString(),
             row.value(C::codigoPedido).toString(),
             SqlDateTime::fromValue(row.value(C::dataHoraFinalizado)).value_or(QDateTime()),
-            PedidoJson::deJson(row.value(C::pedidoJson).toString().toUtf8())};
+            PedidoJson::deJson(row.value(C::pedidoJson).toString().toUtf8()),
+            SqlDateTime::fromValue(row.value(C::dataHoraPedido))};
 }
 
 void PedidoRecordadoRepositoryLocal::validate(const PedidoRecordadoEntity &record) const {
@@ -29,9 +32,10 @@ void PedidoRecordadoRepositoryLocal::validate(const PedidoRecordadoEntity &recor
         throw AppException(QStringLiteral("Pedido finalizado sem data e hora."));
 }
 
-// "IF NOT EXISTS": a file whose version number was set back by hand (scripts that pair a device
-// write version 2) then runs this step again, and must still open.
-void PedidoRecordadoRepositoryLocal::create(SqliteBatch &batch) const {
+namespace {
+// "IF NOT EXISTS": a file whose version number was set back by hand then runs this step again,
+// and must still open. The table as version 3 made it; version 4 adds to it.
+void criarVersao3(SqliteBatch &batch) {
     batch.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS pedido_recordado ("
                                  "id_pedido_recordado TEXT PRIMARY KEY, "
                                  "data_hora_criado TEXT NOT NULL, "
@@ -45,9 +49,20 @@ void PedidoRecordadoRepositoryLocal::create(SqliteBatch &batch) const {
                                  "ON pedido_recordado (data_hora_finalizado)"));
 }
 
+// Rows of older versions keep no arrival time: the speed figures leave them out.
+void adicionarDataHoraPedido(SqliteBatch &batch) {
+    batch.execute(QStringLiteral("ALTER TABLE pedido_recordado ADD COLUMN data_hora_pedido TEXT"));
+}
+} // namespace
+
+void PedidoRecordadoRepositoryLocal::create(SqliteBatch &batch) const {
+    criarVersao3(batch);
+    adicionarDataHoraPedido(batch);
+}
+
 LocalTableSchema PedidoRecordadoRepositoryLocal::schema() {
-    const auto criar = [](SqliteBatch &batch) { PedidoRecordadoRepositoryLocal().create(batch); };
-    return {criar, {{3, criar}}};
+    return {[](SqliteBatch &batch) { PedidoRecordadoRepositoryLocal().create(batch); },
+            {{3, criarVersao3}, {4, adicionarDataHoraPedido}}};
 }
 
 // Time stamps are text of one fixed shape, so comparing the text compares the times.
@@ -101,4 +116,19 @@ QCoro::Task<> PedidoRecordadoRepositoryLocal::esquecer(QString externalId, QStri
     db->update(
         QStringLiteral("DELETE FROM pedido_recordado WHERE external_id = ? AND codigo_pedido = ?"),
         {externalId, codigoPedido});
+}
+
+QCoro::Task<QList<TempoPedido>> PedidoRecordadoRepositoryLocal::tempos(QDateTime desde) {
+    SqliteDatabase *db = co_await database();
+    QList<TempoPedido> tempos;
+    for (const SqlRow &row : db->select(
+             QStringLiteral("SELECT data_hora_pedido, data_hora_finalizado FROM pedido_recordado "
+                            "WHERE data_hora_deletado IS NULL AND data_hora_finalizado >= ?"),
+             {SqlDateTime::toText(desde)})) {
+        const std::optional<QDateTime> finalizado =
+            SqlDateTime::fromValue(row.value(C::dataHoraFinalizado));
+        if (finalizado)
+            tempos.append({SqlDateTime::fromValue(row.value(C::dataHoraPedido)), *finalizado});
+    }
+    co_return tempos;
 }

@@ -10,6 +10,7 @@ inline const QString externalId = QStringLiteral("external_id");
 inline const QString codigoPedido = QStringLiteral("codigo_pedido");
 inline const QString dataHoraFinalizado = QStringLiteral("data_hora_finalizado");
 inline const QString pedidoJson = QStringLiteral("pedido_json");
+inline const QString dataHoraPedido = QStringLiteral("data_hora_pedido");
 } // namespace PedidoRecordadoColumns
 
 // The recall list in the local file. Unlike the pairing, its rows are really deleted: the list is
@@ -18,7 +19,8 @@ class PedidoRecordadoRepositoryLocal
     : public TableRepositoryLocal<PedidoRecordadoEntity, IPedidoRecordadoRepository> {
 public:
     static QString table() { return QStringLiteral("pedido_recordado"); }
-    // The table's part of the local file: it came with version 3.
+    // The table's part of the local file: it came with version 3; version 4 added the order's
+    // arrival time.
     static LocalTableSchema schema();
 
     PedidoRecordadoRepositoryLocal() : TableRepositoryLocal(table()) {}
@@ -32,6 +34,7 @@ public:
     QCoro::Task<> registrar(PedidoRecordadoEntity registro, QDateTime limite) override;
     QCoro::Task<QList<PedidoRecordadoEntity>> listar(QDateTime limite) override;
     QCoro::Task<> esquecer(QString externalId, QString codigoPedido) override;
+    QCoro::Task<QList<TempoPedido>> tempos(QDateTime desde) override;
 
 private:
     void _podar(SqliteDatabase &db, const QDateTime &limite) const;
