@@ -36,6 +36,7 @@ void OpcoesQuadro::recarregar() {
                         QColor::fromString(board.colorDelivery),
                         QColor::fromString(board.colorRetirada)});
     setPalavrasAtencao(board.attentionWords);
+    setDesempenho(board.speed);
 }
 
 void OpcoesQuadro::setPalavrasAtencao(const QStringList &value) {
@@ -50,5 +51,4 @@ bool OpcoesQuadro::temPalavraAtencao(const QVariant &texto) const {
     if (m_detectorAtencao.isEmpty() || !texto.isValid() || texto.isNull())
         return false;
     return m_detectorAtencao.contem(texto.toString());
-    setDesempenho(board.speed);
 }
