@@ -241,6 +241,8 @@ private slots:
         QCOMPARE(exemplo.keyboard, padrao.keyboard);
         QCOMPARE(exemplo.recallHours, padrao.recallHours);
         QCOMPARE(exemplo.allDay, padrao.allDay);
+        QCOMPARE(exemplo.retirada, padrao.retirada);
+        QCOMPARE(exemplo.pickupMinutes, padrao.pickupMinutes);
     }
 
     // A number or switch that cannot be read keeps its default instead of turning a feature off.

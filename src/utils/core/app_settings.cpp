@@ -35,6 +35,8 @@ const Entry kEntries[] = {
     {"board/keyboard", &AppSettings::boardKeyboard, "true"},
     {"board/recall_hours", &AppSettings::boardRecallHours, "12"},
     {"board/all_day", &AppSettings::boardAllDay, "true"},
+    {"board/mode", &AppSettings::boardMode, "cozinha"},
+    {"board/pickup_minutes", &AppSettings::boardPickupMinutes, "10"},
 };
 
 QString envName(const char *key) {
@@ -85,6 +87,12 @@ AppSettings::Board AppSettings::board() const {
     board.keyboard = chave("board/keyboard", boardKeyboard, padrao.keyboard);
     board.recallHours = naoNegativo("board/recall_hours", boardRecallHours, padrao.recallHours);
     board.allDay = chave("board/all_day", boardAllDay, padrao.allDay);
+    const QString modo = boardMode.trimmed().toLower();
+    board.retirada = modo == u"retirada";
+    if (!board.retirada && modo != u"cozinha")
+        valorInvalido("board/mode", boardMode, QStringLiteral("cozinha"));
+    board.pickupMinutes =
+        naoNegativo("board/pickup_minutes", boardPickupMinutes, padrao.pickupMinutes);
     return board;
 }
 

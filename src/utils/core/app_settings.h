@@ -24,6 +24,8 @@ struct AppSettings {
     QString boardKeyboard;    // [board] keyboard: arrow keys, digits and a bump bar work the board
     QString boardRecallHours; // [board] recall_hours: how long finished orders can be recalled
     QString boardAllDay;      // [board] all_day: the all-day totals panel
+    QString boardMode;        // [board] mode: cozinha (the board) or retirada (pickup screen)
+    QString boardPickupMinutes; // [board] pickup_minutes: how long a ready number stays shown
 
     // The [board] options read as numbers and switches. A value that is not one is reported (in
     // the log, naming the key) and replaced by its default.
@@ -34,6 +36,8 @@ struct AppSettings {
         bool keyboard = true;
         int recallHours = 12; // 0: no recall
         bool allDay = true;
+        bool retirada = false; // mode=retirada: the customers' pickup screen instead of the board
+        int pickupMinutes = 10;
     };
     Board board() const;
 

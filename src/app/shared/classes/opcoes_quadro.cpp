@@ -29,4 +29,6 @@ void OpcoesQuadro::recarregar() {
     setTeclado(board.keyboard);
     setHorasRecordacao(board.recallHours);
     setVisaoDoDia(board.allDay);
+    setModoRetirada(board.retirada);
+    setMinutosRetirada(board.pickupMinutes);
 }

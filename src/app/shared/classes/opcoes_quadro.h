@@ -27,6 +27,12 @@ class OpcoesQuadro : public QObject {
                    horasRecordacaoChanged BINDABLE bindableHorasRecordacao)
     Q_PROPERTY(bool visaoDoDia READ visaoDoDia WRITE setVisaoDoDia NOTIFY visaoDoDiaChanged BINDABLE
                    bindableVisaoDoDia)
+    // mode=retirada: the customers' pickup screen opens instead of the board.
+    Q_PROPERTY(bool modoRetirada READ modoRetirada WRITE setModoRetirada NOTIFY modoRetiradaChanged
+                   BINDABLE bindableModoRetirada)
+    // Minutes a finished order's number stays under "Pronto" on that screen.
+    Q_PROPERTY(int minutosRetirada READ minutosRetirada WRITE setMinutosRetirada NOTIFY
+                   minutosRetiradaChanged BINDABLE bindableMinutosRetirada)
 
 public:
     static OpcoesQuadro *instance();
@@ -40,18 +46,24 @@ public:
     bool teclado() const { return m_teclado; }
     int horasRecordacao() const { return m_horasRecordacao; }
     bool visaoDoDia() const { return m_visaoDoDia; }
+    bool modoRetirada() const { return m_modoRetirada; }
+    int minutosRetirada() const { return m_minutosRetirada; }
     void setMinutosAtencao(int value) { m_minutosAtencao = value; }
     void setMinutosAtraso(int value) { m_minutosAtraso = value; }
     void setReconexaoAutomatica(bool value) { m_reconexaoAutomatica = value; }
     void setTeclado(bool value) { m_teclado = value; }
     void setHorasRecordacao(int value) { m_horasRecordacao = value; }
     void setVisaoDoDia(bool value) { m_visaoDoDia = value; }
+    void setModoRetirada(bool value) { m_modoRetirada = value; }
+    void setMinutosRetirada(int value) { m_minutosRetirada = value; }
     QBindable<int> bindableMinutosAtencao() { return &m_minutosAtencao; }
     QBindable<int> bindableMinutosAtraso() { return &m_minutosAtraso; }
     QBindable<bool> bindableReconexaoAutomatica() { return &m_reconexaoAutomatica; }
     QBindable<bool> bindableTeclado() { return &m_teclado; }
     QBindable<int> bindableHorasRecordacao() { return &m_horasRecordacao; }
     QBindable<bool> bindableVisaoDoDia() { return &m_visaoDoDia; }
+    QBindable<bool> bindableModoRetirada() { return &m_modoRetirada; }
+    QBindable<int> bindableMinutosRetirada() { return &m_minutosRetirada; }
 
 signals:
     void minutosAtencaoChanged();
@@ -60,6 +72,8 @@ signals:
     void tecladoChanged();
     void horasRecordacaoChanged();
     void visaoDoDiaChanged();
+    void modoRetiradaChanged();
+    void minutosRetiradaChanged();
 
 private:
     // Private: QML must get instance(), not a second one built by default.
@@ -75,4 +89,8 @@ private:
     Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, int, m_horasRecordacao,
                                &OpcoesQuadro::horasRecordacaoChanged)
     Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, bool, m_visaoDoDia, &OpcoesQuadro::visaoDoDiaChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, bool, m_modoRetirada,
+                               &OpcoesQuadro::modoRetiradaChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, int, m_minutosRetirada,
+                               &OpcoesQuadro::minutosRetiradaChanged)
 };
