@@ -157,7 +157,7 @@ Item {
         Rectangle {
             id: cabecalho
             width: parent.width
-            height: titulo.implicitHeight + 24
+            height: textoTitulo.implicitHeight + 24
             color: coluna.cor
             radius: 12
 
@@ -170,7 +170,7 @@ Item {
             }
 
             Text {
-                id: titulo
+                id: textoTitulo
                 anchors.centerIn: parent
                 text: coluna.titulo
                 font.family: AppTheme.fontFamily

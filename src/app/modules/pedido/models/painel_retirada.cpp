@@ -161,7 +161,7 @@ void PainelRetirada::_expirar() {
         it = m_prontos.erase(it);
     }
     // Deleted later: this runs inside the ticker's own signal.
-    if (m_prontos.isEmpty())
+    if (m_prontos.isEmpty() && m_relogio)
         m_relogio.release()->deleteLater();
     if (prontos() != antes)
         emit prontosChanged();
