@@ -1,4 +1,6 @@
+#include "app/modules/pedido/hubs/pedido_hub_loja_teste.h"
 #include "app/modules/pedido/models/painel_retirada.h"
+#include "app/shared/classes/opcoes_quadro.h"
 #include "board_fixture.h"
 
 #include <QSignalSpy>
@@ -158,6 +160,67 @@ private slots:
 
         QVERIFY(board.hub->escritasPedido.isEmpty());
         QVERIFY(board.hub->escritasItens.isEmpty());
+    }
+
+    // The simulated store of this mode keeps its counter orders and moves them along: the oldest
+    // open one a step every 4 seconds, a finished one dropped once more than three are, and a new
+    // one while fewer than six are open.
+    void simulatedStoreMovesCounterOrders() {
+        FakeClock clock{hora(12, 0)};
+        OpcoesQuadro::instance()->setModoRetirada(true);
+        const auto restaurar =
+            qScopeGuard([] { OpcoesQuadro::instance()->setModoRetirada(false); });
+        PedidoHubLojaTeste hub;
+        QMap<QString, PedidoEntity> fonte;
+        connect(&hub, &PedidoHub::pedidosAlterados, this,
+                [&](const QList<PedidoEntity> &alterados) {
+                    for (const PedidoEntity &pedido : alterados)
+                        fonte.insert(pedido.identificador, pedido);
+                });
+        connect(&hub, &PedidoHub::pedidoRemovido, this, [&](const QString &id) {
+            for (auto it = fonte.begin(); it != fonte.end(); ++it) {
+                if (it->externalId == id) {
+                    fonte.erase(it);
+                    break;
+                }
+            }
+        });
+        const auto porStatus = [&](StatusPedidoEnum status) {
+            QStringList numeros;
+            for (const PedidoEntity &pedido : std::as_const(fonte)) {
+                if (pedido.status() == status)
+                    numeros.append(pedido.identificador);
+            }
+            return numeros;
+        };
+
+        for (const PedidoEntity &pedido : await(hub.getAll(vinculacao(AplicativoEnum::lojaTeste))))
+            fonte.insert(pedido.identificador, pedido);
+        for (const PedidoEntity &pedido : std::as_const(fonte))
+            QVERIFY(PainelRetirada::entra(pedido.tipoPedido));
+        QCOMPARE(porStatus(StatusPedidoEnum::finalizado),
+                 (QStringList{u"101"_qs, u"102"_qs, u"103"_qs}));
+        QCOMPARE(porStatus(StatusPedidoEnum::emAndamento), (QStringList{u"104"_qs, u"105"_qs}));
+
+        await(hub.monitorarPedidos(vinculacao(AplicativoEnum::lojaTeste)));
+        clock.advance(std::chrono::seconds(4));
+        // 104 finished, 101 dropped, 110 new.
+        QCOMPARE(porStatus(StatusPedidoEnum::finalizado),
+                 (QStringList{u"102"_qs, u"103"_qs, u"104"_qs}));
+        QCOMPARE(porStatus(StatusPedidoEnum::aguardando).last(), u"110"_qs);
+        clock.advance(std::chrono::seconds(4 * 3));
+        QCOMPARE(porStatus(StatusPedidoEnum::finalizado),
+                 (QStringList{u"104"_qs, u"105"_qs, u"106"_qs}));
+        QCOMPARE(porStatus(StatusPedidoEnum::emAndamento), QStringList{});
+        QCOMPARE(porStatus(StatusPedidoEnum::aguardando),
+                 (QStringList{u"107"_qs, u"108"_qs, u"109"_qs, u"110"_qs, u"111"_qs, u"112"_qs}));
+
+        // A later read gives what the changes said.
+        QMap<QString, PedidoEntity> relida;
+        for (const PedidoEntity &pedido : await(hub.getAll(vinculacao(AplicativoEnum::lojaTeste))))
+            relida.insert(pedido.identificador, pedido);
+        QCOMPARE(relida.keys(), fonte.keys());
+        await(hub.dispose());
     }
 };
 

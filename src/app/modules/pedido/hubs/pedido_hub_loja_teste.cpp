@@ -138,7 +138,9 @@ QCoro::Task<QList<PedidoEntity>> PedidoHubLojaTeste::getAll(VinculacaoEntity, QS
                 m_pedidosBalcao.append(_pedidoBalcao(i < 2 ? StatusPedidoEnum::emAndamento
                                                            : StatusPedidoEnum::aguardando));
         }
-        co_return m_pedidosBalcao;
+        // A copy: co_return of a member moves it out with this compiler.
+        const QList<PedidoEntity> copia = m_pedidosBalcao;
+        co_return copia;
     }
     QList<PedidoEntity> pedidos;
     pedidos.reserve(kPedidos);
