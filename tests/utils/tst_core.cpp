@@ -215,6 +215,24 @@ private slots:
         QVERIFY(missing.pairingKey.isEmpty());
     }
 
+    // mode picks the screen; anything but the two names keeps the board.
+    void boardMode_data() {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<bool>("retirada");
+        QTest::newRow("retirada") << u"retirada"_qs << true;
+        QTest::newRow("case and spaces") << u" Retirada "_qs << true;
+        QTest::newRow("cozinha") << u"cozinha"_qs << false;
+        QTest::newRow("unknown") << u"balcao"_qs << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void boardMode() {
+        QFETCH(QString, valor);
+        QFETCH(bool, retirada);
+        AppSettings settings = AppSettings::load(u"/nonexistent/tavrik.ini"_qs);
+        settings.boardMode = valor;
+        QCOMPARE(settings.board().retirada, retirada);
+    }
+
     // The documented example holds every setting with the values the code falls back to.
     void exampleFileMatchesDefaults() {
         const QString example = fonteDoTeste("/config/tavrik.example.ini");
@@ -251,6 +269,8 @@ private slots:
         // The text default and the built-in one are the same list.
         QCOMPARE(padrao.attentionWords, AppSettings::Board().attentionWords);
         QCOMPARE(exemplo.speed, padrao.speed);
+        QCOMPARE(exemplo.retirada, padrao.retirada);
+        QCOMPARE(exemplo.pickupMinutes, padrao.pickupMinutes);
     }
 
     // A number or switch that cannot be read keeps its default instead of turning a feature off.

@@ -45,6 +45,8 @@ const Entry kEntries[] = {
     {"board/attention_words", &AppSettings::boardAttentionWords,
      "alergia, alérgico, alérgica, sem glúten, sem lactose, vegano, vegana"},
     {"board/speed", &AppSettings::boardSpeed, "true"},
+    {"board/mode", &AppSettings::boardMode, "cozinha"},
+    {"board/pickup_minutes", &AppSettings::boardPickupMinutes, "10"},
 };
 
 QString envName(const char *key) {
@@ -129,6 +131,12 @@ AppSettings::Board AppSettings::board() const {
     board.colorRetirada = cor("board/color_retirada", boardColorRetirada, padrao.colorRetirada);
     board.attentionWords = palavras(boardAttentionWords);
     board.speed = chave("board/speed", boardSpeed, padrao.speed);
+    const QString modo = boardMode.trimmed().toLower();
+    board.retirada = modo == u"retirada";
+    if (!board.retirada && modo != u"cozinha")
+        valorInvalido("board/mode", boardMode, QStringLiteral("cozinha"));
+    board.pickupMinutes =
+        naoNegativo("board/pickup_minutes", boardPickupMinutes, padrao.pickupMinutes);
     return board;
 }
 

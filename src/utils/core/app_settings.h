@@ -31,7 +31,9 @@ struct AppSettings {
     QString boardColorDelivery;
     QString boardColorRetirada;
     QString boardAttentionWords; // [board] attention_words: comma-separated, marked in red
-    QString boardSpeed;       // [board] speed: waiting-time figures of the finished orders
+    QString boardSpeed;          // [board] speed: waiting-time figures of the finished orders
+    QString boardMode;           // [board] mode: cozinha (the board) or retirada (pickup screen)
+    QString boardPickupMinutes;  // [board] pickup_minutes: how long a ready number stays shown
 
     // The [board] options read as numbers and switches. A value that is not one is reported (in
     // the log, naming the key) and replaced by its default.
@@ -56,6 +58,8 @@ struct AppSettings {
                                       QStringLiteral("sem lactose"), QStringLiteral("vegano"),
                                       QStringLiteral("vegana")};
         bool speed = true;
+        bool retirada = false; // mode=retirada: the customers' pickup screen instead of the board
+        int pickupMinutes = 10;
     };
     Board board() const;
 

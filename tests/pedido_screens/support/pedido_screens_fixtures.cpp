@@ -230,6 +230,11 @@ PedidoStore *Fixtures::pedido(const QVariantMap &dados) {
     return PedidoStoreFactory::fromEntity(PedidoScreensFixtures::pedido(dados), m_lixeira);
 }
 
+PainelRetirada *Fixtures::painelRetirada() {
+    auto *painel = new PainelRetirada(nullptr, 10, nullptr, m_lixeira);
+    return painel;
+}
+
 void Fixtures::reiniciar() {
     // Views may still hold the old objects for a moment; they go once the events are handled.
     if (m_fonte)

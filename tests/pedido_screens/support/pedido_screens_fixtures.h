@@ -2,6 +2,7 @@
 
 #include "app/modules/pedido/controllers/pedido_controller.h"
 #include "app/modules/pedido/enums/status_pedido_enum.h"
+#include "app/modules/pedido/models/painel_retirada.h"
 #include "app/modules/pedido/models/visao_do_dia_model.h"
 #include "app/modules/pedido/pedido_entity.h"
 #include "app/modules/pedido/stores/pedido_store.h"
@@ -78,6 +79,10 @@ public:
     Q_INVOKABLE void remover(PedidoStore *pedido);
     Q_INVOKABLE void liberar();
     Q_INVOKABLE void liberarLeituras();
+    // Every write that reached the source, of orders and of items.
+    Q_INVOKABLE int escritas() const {
+        return int(m_hub->escritasPedido.size() + m_hub->escritasItens.size());
+    }
 
     void setControlador(PedidoController *controlador);
     // Lets every held read and write end.
@@ -118,6 +123,8 @@ public:
 
     // A store owned by the fixtures until reiniciar().
     Q_INVOKABLE PedidoStore *pedido(const QVariantMap &dados);
+    // The pickup screen's columns (10 minutes under "Pronto"), owned until reiniciar().
+    Q_INVOKABLE PainelRetirada *painelRetirada();
     // A fresh controller and source; the earlier ones and every store go away.
     Q_INVOKABLE void reiniciar();
 

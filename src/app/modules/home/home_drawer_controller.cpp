@@ -42,14 +42,16 @@ HomeDrawerController::HomeDrawerController(QObject *parent)
           if (Router *router = Router::current())
               co_await router->navigate(std::move(target));
       }) {
-    // The key map is of no use while the board takes no keys.
-    if (OpcoesQuadro::instance()->teclado())
+    // The key map is of no use while the board takes no keys; the pickup screen takes none, and
+    // finishes nothing to recall.
+    const bool retirada = OpcoesQuadro::instance()->modoRetirada();
+    if (OpcoesQuadro::instance()->teclado() && !retirada)
         m_itens.append(new HomeDrawerItem(QStringLiteral("keyboard"),
                                           QStringLiteral("Atalhos do teclado"),
                                           QStringLiteral("../atalhos/"), false, this));
     // The recall list, while finished orders are kept for it; last, so the others keep their
     // places.
-    if (OpcoesQuadro::instance()->horasRecordacao() > 0)
+    if (OpcoesQuadro::instance()->horasRecordacao() > 0 && !retirada)
         m_itens.append(new HomeDrawerItem(QStringLiteral("history"),
                                           QStringLiteral("Pedidos finalizados"), rotaRecordacao,
                                           false, this));

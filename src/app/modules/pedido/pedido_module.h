@@ -3,9 +3,11 @@
 #include "app/framework/module.h"
 #include "app/framework/route_table.h"
 #include "app/modules/pedido/controllers/pedido_controller.h"
+#include "app/modules/pedido/models/painel_retirada.h"
 #include "app/modules/pedido/services/pedido_service.h"
 #include "app/modules/vinculacao/vinculacao_module.h"
 #include "app/shared/aviso_sonoro_controller.h"
+#include "app/shared/classes/opcoes_quadro.h"
 
 class PedidoModule : public Module {
 public:
@@ -17,9 +19,21 @@ public:
             return PedidoService::create(injector);
         });
         binds.singleton<AvisoSonoroController>(construct<AvisoSonoroController>);
-        binds.factory<PedidoController>(&PedidoController::create);
+        if (!OpcoesQuadro::instance()->modoRetirada()) {
+            binds.factory<PedidoController>(&PedidoController::create);
+            return;
+        }
+        binds.factory<PedidoController>([](Injector &injector) {
+            auto controller = PedidoController::create(injector);
+            controller->silenciarNovosPedidos();
+            return controller;
+        });
+        binds.factory<PainelRetirada>(&PainelRetirada::create);
     }
+    // mode=retirada: the pickup screen takes the board's place (and its entry in the menu).
     void routes(RouteBuilder &routes) override {
-        routes.child(QStringLiteral("/"), PageRef::fromType(QStringLiteral("PedidoPage")));
+        routes.child(QStringLiteral("/"), PageRef::fromType(OpcoesQuadro::instance()->modoRetirada()
+                                                                ? QStringLiteral("RetiradaPage")
+                                                                : QStringLiteral("PedidoPage")));
     }
 };

@@ -51,4 +51,6 @@ bool OpcoesQuadro::temPalavraAtencao(const QVariant &texto) const {
     if (m_detectorAtencao.isEmpty() || !texto.isValid() || texto.isNull())
         return false;
     return m_detectorAtencao.contem(texto.toString());
+    setModoRetirada(board.retirada);
+    setMinutosRetirada(board.pickupMinutes);
 }

@@ -43,6 +43,12 @@ class OpcoesQuadro : public QObject {
     // Speed of service: the last hour's median in the title bar and the "Desempenho" screen.
     Q_PROPERTY(bool desempenho READ desempenho WRITE setDesempenho NOTIFY desempenhoChanged BINDABLE
                    bindableDesempenho)
+    // mode=retirada: the customers' pickup screen opens instead of the board.
+    Q_PROPERTY(bool modoRetirada READ modoRetirada WRITE setModoRetirada NOTIFY modoRetiradaChanged
+                   BINDABLE bindableModoRetirada)
+    // Minutes a finished order's number stays under "Pronto" on that screen.
+    Q_PROPERTY(int minutosRetirada READ minutosRetirada WRITE setMinutosRetirada NOTIFY
+                   minutosRetiradaChanged BINDABLE bindableMinutosRetirada)
 
 public:
     static OpcoesQuadro *instance();
@@ -64,6 +70,8 @@ public:
     QVariantList coresTipoPedido() const { return m_coresTipoPedido; }
     QStringList palavrasAtencao() const { return m_palavrasAtencao; }
     bool desempenho() const { return m_desempenho; }
+    bool modoRetirada() const { return m_modoRetirada; }
+    int minutosRetirada() const { return m_minutosRetirada; }
     void setMinutosAtencao(int value) { m_minutosAtencao = value; }
     void setMinutosAtraso(int value) { m_minutosAtraso = value; }
     void setReconexaoAutomatica(bool value) { m_reconexaoAutomatica = value; }
@@ -74,6 +82,8 @@ public:
     void setCoresTipoPedido(const QVariantList &value) { m_coresTipoPedido = value; }
     void setPalavrasAtencao(const QStringList &value);
     void setDesempenho(bool value) { m_desempenho = value; }
+    void setModoRetirada(bool value) { m_modoRetirada = value; }
+    void setMinutosRetirada(int value) { m_minutosRetirada = value; }
     QBindable<int> bindableMinutosAtencao() { return &m_minutosAtencao; }
     QBindable<int> bindableMinutosAtraso() { return &m_minutosAtraso; }
     QBindable<bool> bindableReconexaoAutomatica() { return &m_reconexaoAutomatica; }
@@ -83,6 +93,8 @@ public:
     QBindable<bool> bindableCoresTipo() { return &m_coresTipo; }
     QBindable<QVariantList> bindableCoresTipoPedido() { return &m_coresTipoPedido; }
     QBindable<bool> bindableDesempenho() { return &m_desempenho; }
+    QBindable<bool> bindableModoRetirada() { return &m_modoRetirada; }
+    QBindable<int> bindableMinutosRetirada() { return &m_minutosRetirada; }
 
 signals:
     void minutosAtencaoChanged();
@@ -95,6 +107,8 @@ signals:
     void coresTipoPedidoChanged();
     void palavrasAtencaoChanged();
     void desempenhoChanged();
+    void modoRetiradaChanged();
+    void minutosRetiradaChanged();
 
 private:
     // Private: QML must get instance(), not a second one built by default.
@@ -117,4 +131,8 @@ private:
     QStringList m_palavrasAtencao;
     PalavrasAtencao m_detectorAtencao;
     Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, bool, m_desempenho, &OpcoesQuadro::desempenhoChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, bool, m_modoRetirada,
+                               &OpcoesQuadro::modoRetiradaChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, int, m_minutosRetirada,
+                               &OpcoesQuadro::minutosRetiradaChanged)
 };

@@ -165,6 +165,11 @@ QtObject {
     readonly property int labelLargeSize: 14
     readonly property int labelLargeWeight: Font.Medium
 
+    // Pickup screen: order numbers read across a room.
+    readonly property int pickupHeaderSize: 64
+    readonly property int pickupNumberSize: 112
+    readonly property int pickupNumberWeight: Font.Bold
+
     // Buttons
     readonly property int buttonHeight: 40
     readonly property int iconSize: 24

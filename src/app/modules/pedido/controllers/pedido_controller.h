@@ -113,6 +113,8 @@ public:
     ReconexaoAutomatica *reconexao() const { return m_reconexao; }
     // Where the orders this board finishes are recorded for recall; without it nothing is.
     void setRecordacao(std::shared_ptr<RecordacaoPedidos> recordacao);
+    // No chime for new orders (the pickup screen chimes for finished ones instead).
+    void silenciarNovosPedidos() { m_avisoSonoro.reset(); }
     // The board's store of an order, if it holds it.
     PedidoStore *pedidoPorChave(const QString &externalId, const QString &codigoPedido) const;
 

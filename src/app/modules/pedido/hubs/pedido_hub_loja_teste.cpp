@@ -1,9 +1,10 @@
 #include "pedido_hub_loja_teste.h"
-#include "app/shared/classes/opcoes_quadro.h"
 
+#include "app/shared/classes/opcoes_quadro.h"
 #include "utils/core/clock.h"
 #include "utils/core/uuid_utils.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -18,7 +19,90 @@ const TipoPedidoEnum kTipos[kPedidos] = {
     TipoPedidoEnum::deliveryEntrega, TipoPedidoEnum::deliveryRetirada};
 constexpr int kPedidoComObservacao = 1;
 constexpr int kPedidoComItemObservado = 3;
+// The pickup screen's demonstration: one move every few seconds, about this many orders open,
+// at most this many finished ones still sent.
+constexpr std::chrono::seconds kPassoBalcao{4};
+constexpr int kBalcaoAbertos = 6;
+constexpr int kBalcaoFinalizados = 3;
+
+bool finalizado(const PedidoEntity &pedido) {
+    return !pedido.itens.isEmpty() && pedido.itens.first().status == StatusPedidoEnum::finalizado;
+}
+
+void setStatus(PedidoEntity &pedido, StatusPedidoEnum status) {
+    for (ItemPedidoEntity &item : pedido.itens) {
+        item.status = status;
+        item.dataHoraFinalizadoPreparo = status == StatusPedidoEnum::finalizado
+                                             ? std::optional(Clock::instance()->now())
+                                             : std::nullopt;
+    }
+}
 } // namespace
+
+PedidoHubLojaTeste::PedidoHubLojaTeste() : m_balcao(OpcoesQuadro::instance()->modoRetirada()) {}
+
+PedidoHubLojaTeste::~PedidoHubLojaTeste() = default;
+
+PedidoEntity PedidoHubLojaTeste::_pedidoBalcao(StatusPedidoEnum status) {
+    static const QList<TipoPedidoEnum> tipos{TipoPedidoEnum::atendimentoAvulso,
+                                             TipoPedidoEnum::deliveryRetirada,
+                                             TipoPedidoEnum::autoatendimentoRetirada};
+    const int numero = m_proximoNumero++;
+    PedidoEntity pedido{.identificador = QString::number(numero),
+                        .numeroAtendimento = numero,
+                        .externalId = UuidUtils::v1(),
+                        .tipoPedido = tipos.at(numero % tipos.size()),
+                        .atendente = QStringLiteral("Caixa"),
+                        .observacao = std::nullopt,
+                        .itens = {},
+                        .codigoPedido = QStringLiteral("0")};
+    const int quantidadeItens = sortear(3);
+    for (int j = 0; j < quantidadeItens; ++j) {
+        pedido.itens.append(ItemPedidoEntity{
+            .descricao = produtos().at(sortear(int(produtos().size())) % produtos().size()),
+            .dataHoraPedido = Clock::instance()->now(),
+            .quantidade = 1.0,
+            .externalId = UuidUtils::v1(),
+            .status = status,
+            .deletado = false,
+            .codigoPedido = pedido.codigoPedido,
+            .tipoItem = TipoItemEnum::normal,
+            .numeroCasasDecimais = 0});
+    }
+    setStatus(pedido, status);
+    return pedido;
+}
+
+// The oldest open order moves one step; a finished order beyond the few kept leaves the source;
+// a new one comes while few are open.
+void PedidoHubLojaTeste::_moverBalcao() {
+    QList<PedidoEntity> alterados;
+    for (PedidoEntity &pedido : m_pedidosBalcao) {
+        if (finalizado(pedido))
+            continue;
+        const StatusPedidoEnum status = pedido.itens.first().status;
+        setStatus(pedido, status == StatusPedidoEnum::aguardando ? StatusPedidoEnum::emAndamento
+                                                                 : StatusPedidoEnum::finalizado);
+        alterados.append(pedido);
+        break;
+    }
+    int finalizados = 0;
+    for (const PedidoEntity &pedido : m_pedidosBalcao)
+        finalizados += finalizado(pedido) ? 1 : 0;
+    if (finalizados > kBalcaoFinalizados) {
+        const auto primeiro =
+            std::find_if(m_pedidosBalcao.begin(), m_pedidosBalcao.end(), finalizado);
+        const QString externalId = primeiro->externalId;
+        m_pedidosBalcao.erase(primeiro);
+        emit pedidoRemovido(externalId);
+    }
+    if (m_pedidosBalcao.size() - std::min(finalizados, kBalcaoFinalizados) < kBalcaoAbertos) {
+        m_pedidosBalcao.append(_pedidoBalcao(StatusPedidoEnum::aguardando));
+        alterados.append(m_pedidosBalcao.last());
+    }
+    if (!alterados.isEmpty())
+        emit pedidosAlterados(alterados);
+}
 
 const QStringList &PedidoHubLojaTeste::produtos() {
     static const QStringList nomes{QStringLiteral("Coca-Cola"),
@@ -69,6 +153,18 @@ QCoro::Task<QList<PedidoEntity>> PedidoHubLojaTeste::getAll(VinculacaoEntity, QS
     const OpcoesQuadro *opcoes = OpcoesQuadro::instance();
     const bool variado = opcoes->coresTipo();
     const bool anotado = !opcoes->palavrasAtencao().isEmpty();
+    if (m_balcao) {
+        if (m_pedidosBalcao.isEmpty()) {
+            for (int i = 0; i < kBalcaoFinalizados; ++i)
+                m_pedidosBalcao.append(_pedidoBalcao(StatusPedidoEnum::finalizado));
+            for (int i = 0; i < kBalcaoAbertos; ++i)
+                m_pedidosBalcao.append(_pedidoBalcao(i < 2 ? StatusPedidoEnum::emAndamento
+                                                           : StatusPedidoEnum::aguardando));
+        }
+        // A copy: co_return of a member moves it out with this compiler.
+        const QList<PedidoEntity> copia = m_pedidosBalcao;
+        co_return copia;
+    }
     QList<PedidoEntity> pedidos;
     pedidos.reserve(kPedidos);
     for (int i = 0; i < kPedidos; ++i) {
@@ -105,6 +201,10 @@ QCoro::Task<QList<PedidoEntity>> PedidoHubLojaTeste::getAll(VinculacaoEntity, QS
 
 QCoro::Task<> PedidoHubLojaTeste::monitorarPedidos(VinculacaoEntity) {
     reportarStatusConexao(StatusConexaoEnum::conectado);
+    if (m_balcao && !m_movimento) {
+        m_movimento = Clock::instance()->every(kPassoBalcao);
+        connect(m_movimento.get(), &ClockTicker::tick, this, &PedidoHubLojaTeste::_moverBalcao);
+    }
     co_return;
 }
 
@@ -128,5 +228,6 @@ QCoro::Task<bool> PedidoHubLojaTeste::testarConexao(VinculacaoEntity) {
 }
 
 QCoro::Task<> PedidoHubLojaTeste::dispose() {
+    m_movimento.reset();
     co_return;
 }

@@ -3,14 +3,22 @@
 #include "pedido_hub.h"
 
 #include <QStringList>
+#include <memory>
+
+class ClockTicker;
 
 // A source without a server for demonstrations (the test product): five invented orders at every
-// fetch (one of each kind the board colours, two notes with attention words), status changes
-// accepted and forgotten, always connected. Holds no state.
+// fetch (one of each kind the board colours, two notes with attention words, while those are on),
+// status changes accepted and forgotten, always connected.
+//
+// For the pickup screen (mode=retirada) it keeps a few counter and pickup orders instead and
+// moves them along by itself every few seconds: one step for the oldest open order, a new order
+// now and then, and a finished order dropped as the real sources drop theirs.
 class PedidoHubLojaTeste final : public PedidoHub {
     Q_OBJECT
 public:
-    PedidoHubLojaTeste() = default;
+    PedidoHubLojaTeste();
+    ~PedidoHubLojaTeste() override;
 
     // The products the invented items are named after.
     static const QStringList &produtos();
@@ -36,4 +44,13 @@ public:
                                      StatusPedidoEnum status) override;
     QCoro::Task<bool> testarConexao(VinculacaoEntity vinculacao) override;
     QCoro::Task<> dispose() override;
+
+private:
+    PedidoEntity _pedidoBalcao(StatusPedidoEnum status);
+    void _moverBalcao();
+
+    bool m_balcao;
+    QList<PedidoEntity> m_pedidosBalcao;
+    int m_proximoNumero = 101;
+    std::unique_ptr<ClockTicker> m_movimento;
 };
