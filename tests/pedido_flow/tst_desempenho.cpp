@@ -1,7 +1,7 @@
+#include "app/modules/pedido/desempenho/desempenho_controller.h"
 #include "app/modules/pedido/desempenho/desempenho_pedidos.h"
 #include "app/modules/pedido/desempenho/mediana_ultima_hora.h"
 #include "app/modules/pedido/recordacao/recordacao_pedidos.h"
-#include "app/modules/pedido/desempenho/desempenho_controller.h"
 #include "app/shared/classes/opcoes_quadro.h"
 #include "fake_clock.h"
 #include "recordacao_fakes.h"
