@@ -37,6 +37,8 @@ void OpcoesQuadro::recarregar() {
                         QColor::fromString(board.colorRetirada)});
     setPalavrasAtencao(board.attentionWords);
     setDesempenho(board.speed);
+    setModoRetirada(board.retirada);
+    setMinutosRetirada(board.pickupMinutes);
 }
 
 void OpcoesQuadro::setPalavrasAtencao(const QStringList &value) {
@@ -51,6 +53,4 @@ bool OpcoesQuadro::temPalavraAtencao(const QVariant &texto) const {
     if (m_detectorAtencao.isEmpty() || !texto.isValid() || texto.isNull())
         return false;
     return m_detectorAtencao.contem(texto.toString());
-    setModoRetirada(board.retirada);
-    setMinutosRetirada(board.pickupMinutes);
 }
