@@ -241,6 +241,7 @@ private slots:
         QCOMPARE(exemplo.keyboard, padrao.keyboard);
         QCOMPARE(exemplo.recallHours, padrao.recallHours);
         QCOMPARE(exemplo.allDay, padrao.allDay);
+        QCOMPARE(exemplo.changedMinutes, padrao.changedMinutes);
     }
 
     // A number or switch that cannot be read keeps its default instead of turning a feature off.

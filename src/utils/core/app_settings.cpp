@@ -35,6 +35,7 @@ const Entry kEntries[] = {
     {"board/keyboard", &AppSettings::boardKeyboard, "true"},
     {"board/recall_hours", &AppSettings::boardRecallHours, "12"},
     {"board/all_day", &AppSettings::boardAllDay, "true"},
+    {"board/changed_minutes", &AppSettings::boardChangedMinutes, "5"},
 };
 
 QString envName(const char *key) {
@@ -85,6 +86,8 @@ AppSettings::Board AppSettings::board() const {
     board.keyboard = chave("board/keyboard", boardKeyboard, padrao.keyboard);
     board.recallHours = naoNegativo("board/recall_hours", boardRecallHours, padrao.recallHours);
     board.allDay = chave("board/all_day", boardAllDay, padrao.allDay);
+    board.changedMinutes =
+        naoNegativo("board/changed_minutes", boardChangedMinutes, padrao.changedMinutes);
     return board;
 }
 

@@ -24,6 +24,7 @@ struct AppSettings {
     QString boardKeyboard;    // [board] keyboard: arrow keys, digits and a bump bar work the board
     QString boardRecallHours; // [board] recall_hours: how long finished orders can be recalled
     QString boardAllDay;      // [board] all_day: the all-day totals panel
+    QString boardChangedMinutes; // [board] changed_minutes: how long an order's edits stay marked
 
     // The [board] options read as numbers and switches. A value that is not one is reported (in
     // the log, naming the key) and replaced by its default.
@@ -34,6 +35,7 @@ struct AppSettings {
         bool keyboard = true;
         int recallHours = 12; // 0: no recall
         bool allDay = true;
+        int changedMinutes = 5; // 0: edits are not marked
     };
     Board board() const;
 

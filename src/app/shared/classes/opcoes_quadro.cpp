@@ -29,4 +29,5 @@ void OpcoesQuadro::recarregar() {
     setTeclado(board.keyboard);
     setHorasRecordacao(board.recallHours);
     setVisaoDoDia(board.allDay);
+    setMinutosAlteracao(board.changedMinutes);
 }

@@ -27,6 +27,9 @@ class OpcoesQuadro : public QObject {
                    horasRecordacaoChanged BINDABLE bindableHorasRecordacao)
     Q_PROPERTY(bool visaoDoDia READ visaoDoDia WRITE setVisaoDoDia NOTIFY visaoDoDiaChanged BINDABLE
                    bindableVisaoDoDia)
+    // Minutes an edit of an order on the board stays marked on its items; 0: no marks.
+    Q_PROPERTY(int minutosAlteracao READ minutosAlteracao WRITE setMinutosAlteracao NOTIFY
+                   minutosAlteracaoChanged BINDABLE bindableMinutosAlteracao)
 
 public:
     static OpcoesQuadro *instance();
@@ -40,18 +43,21 @@ public:
     bool teclado() const { return m_teclado; }
     int horasRecordacao() const { return m_horasRecordacao; }
     bool visaoDoDia() const { return m_visaoDoDia; }
+    int minutosAlteracao() const { return m_minutosAlteracao; }
     void setMinutosAtencao(int value) { m_minutosAtencao = value; }
     void setMinutosAtraso(int value) { m_minutosAtraso = value; }
     void setReconexaoAutomatica(bool value) { m_reconexaoAutomatica = value; }
     void setTeclado(bool value) { m_teclado = value; }
     void setHorasRecordacao(int value) { m_horasRecordacao = value; }
     void setVisaoDoDia(bool value) { m_visaoDoDia = value; }
+    void setMinutosAlteracao(int value) { m_minutosAlteracao = value; }
     QBindable<int> bindableMinutosAtencao() { return &m_minutosAtencao; }
     QBindable<int> bindableMinutosAtraso() { return &m_minutosAtraso; }
     QBindable<bool> bindableReconexaoAutomatica() { return &m_reconexaoAutomatica; }
     QBindable<bool> bindableTeclado() { return &m_teclado; }
     QBindable<int> bindableHorasRecordacao() { return &m_horasRecordacao; }
     QBindable<bool> bindableVisaoDoDia() { return &m_visaoDoDia; }
+    QBindable<int> bindableMinutosAlteracao() { return &m_minutosAlteracao; }
 
 signals:
     void minutosAtencaoChanged();
@@ -60,6 +66,7 @@ signals:
     void tecladoChanged();
     void horasRecordacaoChanged();
     void visaoDoDiaChanged();
+    void minutosAlteracaoChanged();
 
 private:
     // Private: QML must get instance(), not a second one built by default.
@@ -75,4 +82,6 @@ private:
     Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, int, m_horasRecordacao,
                                &OpcoesQuadro::horasRecordacaoChanged)
     Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, bool, m_visaoDoDia, &OpcoesQuadro::visaoDoDiaChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, int, m_minutosAlteracao,
+                               &OpcoesQuadro::minutosAlteracaoChanged)
 };

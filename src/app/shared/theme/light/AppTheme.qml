@@ -74,6 +74,16 @@ QtObject {
     // Flavours and add-ons under an item.
     readonly property int itemDetailTextSize: 18
 
+    // An order's edits marked on its item rows: "Novo" in a strong colour, "Cancelado" in the
+    // error colour, bold and filled to be read from across the kitchen; the quantity before a
+    // change struck through in grey.
+    readonly property color itemMarkNewBackground: secondary
+    readonly property color itemMarkNewForeground: secondaryForeground
+    readonly property color itemMarkCancelledBackground: error
+    readonly property color itemMarkCancelledForeground: errorForeground
+    readonly property color itemOldQuantityForeground: finishedItemForeground
+    readonly property int itemMarkTextSize: 16
+
     // The waiting-time badge of a card's header once the order waits long: dark with white
     // text; late, outlined in the same white and breathing towards deep red.
     readonly property color waitAlertBackground: "#1C1B1F"
