@@ -1,15 +1,20 @@
 #pragma once
 
 #include "pedido_hub.h"
+#include "utils/core/clock.h"
 
 #include <QStringList>
+#include <memory>
 
 // A source without a server for demonstrations (the test product): five invented orders at every
-// fetch, status changes accepted and forgotten, always connected. Holds no state.
+// fetch, always connected. While the board marks edits (changed_minutes), it edits one open order
+// of the last fetch every kIntervaloAlteracao in turn (adds an item, cancels one, changes a
+// quantity) and keeps the statuses written to those orders, so an edit does not undo them.
 class PedidoHubLojaTeste final : public PedidoHub {
     Q_OBJECT
 public:
     PedidoHubLojaTeste() = default;
+    ~PedidoHubLojaTeste() override;
 
     // The products the invented items are named after.
     static const QStringList &produtos();
@@ -30,4 +35,12 @@ public:
                                      StatusPedidoEnum status) override;
     QCoro::Task<bool> testarConexao(VinculacaoEntity vinculacao) override;
     QCoro::Task<> dispose() override;
+
+    // The next edit of an open order, sent as a change; nothing without one.
+    void alterarUmPedido();
+
+private:
+    QList<PedidoEntity> m_pedidos;
+    std::unique_ptr<ClockTicker> m_alteracoes;
+    int m_proximaAlteracao = 0;
 };
