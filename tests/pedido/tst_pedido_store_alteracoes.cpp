@@ -28,14 +28,14 @@ QList<ItemPedidoEntity> itens(const QStringList &descricoes) {
 QString linha(const ItemPedidoStore *item) {
     QString texto;
     if (item->quantidadeAnterior())
-        texto += u'~' + QString::number(*item->quantidadeAnterior()) + u"~ ";
-    texto += QString::number(item->quantidade()) + u"x " + item->descricao();
+        texto += u'~' + QString::number(*item->quantidadeAnterior()) + u"~ "_qs;
+    texto += QString::number(item->quantidade()) + u"x "_qs + item->descricao();
     if (item->deletado())
-        texto += u" (deletado)";
+        texto += u" (deletado)"_qs;
     if (item->alteracao() == ItemPedidoStore::Novo)
-        texto += u" [Novo]";
+        texto += u" [Novo]"_qs;
     else if (item->alteracao() == ItemPedidoStore::Cancelado)
-        texto += u" [Cancelado]";
+        texto += u" [Cancelado]"_qs;
     return texto;
 }
 
@@ -55,7 +55,8 @@ class TestPedidoStoreAlteracoes : public QObject {
     // An order first shown with `antes`, then sent again by the source with `depois`.
     std::unique_ptr<PedidoStore> alterado(const QStringList &antes, const QStringList &depois,
                                           qsizetype *novos = nullptr) {
-        std::unique_ptr<PedidoStore> pedido(PedidoStoreFactory::fromEntity(pedido(itens(antes))));
+        std::unique_ptr<PedidoStore> pedido(
+            PedidoStoreFactory::fromEntity(Fixtures::pedido(itens(antes))));
         pedido->atualizar(Fixtures::pedido(itens(depois)), novos);
         return pedido;
     }
@@ -78,8 +79,8 @@ private slots:
         QTest::addColumn<int>("novos");
 
         const QStringList dois{u"a:X-Bacon:1"_qs, u"b:Coca-Cola:1"_qs};
-        QTest::newRow("same items again") << 5 << dois << dois << QStringList{
-            u"1x X-Bacon"_qs, u"1x Coca-Cola"_qs} << 0;
+        QTest::newRow("same items again")
+            << 5 << dois << dois << QStringList{u"1x X-Bacon"_qs, u"1x Coca-Cola"_qs} << 0;
         QTest::newRow("item added is new")
             << 5 << dois << (dois + QStringList{u"c:Água:1"_qs})
             << QStringList{u"1x X-Bacon"_qs, u"1x Coca-Cola"_qs, u"1x Água [Novo]"_qs} << 1;
@@ -113,22 +114,20 @@ private slots:
             << 5 << dois << (dois + QStringList{u"c:Água:1:d"_qs})
             << QStringList{u"1x X-Bacon"_qs, u"1x Coca-Cola"_qs, u"1x Água (deletado)"_qs} << 0;
 
-        QTest::newRow("off: added") << 0 << dois << (dois + QStringList{u"c:Água:1"_qs})
-                                    << QStringList{u"1x X-Bacon"_qs, u"1x Coca-Cola"_qs,
-                                                   u"1x Água"_qs}
-                                    << 0;
+        QTest::newRow("off: added")
+            << 0 << dois << (dois + QStringList{u"c:Água:1"_qs})
+            << QStringList{u"1x X-Bacon"_qs, u"1x Coca-Cola"_qs, u"1x Água"_qs} << 0;
         QTest::newRow("off: deleted")
             << 0 << dois << QStringList{u"a:X-Bacon:1"_qs, u"b:Coca-Cola:1:d"_qs}
             << QStringList{u"1x X-Bacon"_qs, u"1x Coca-Cola (deletado)"_qs} << 0;
         QTest::newRow("off: dropped") << 0 << dois << QStringList{u"b:Coca-Cola:1"_qs}
                                       << QStringList{u"1x Coca-Cola"_qs} << 0;
-        QTest::newRow("off: quantity") << 0 << QStringList{u"a:X-Bacon:2"_qs}
-                                       << QStringList{u"a:X-Bacon:3"_qs}
-                                       << QStringList{u"3x X-Bacon"_qs} << 0;
-        QTest::newRow("off: equal items merge")
-            << 0 << QStringList{u"a:X-Bacon:1"_qs}
-            << QStringList{u"a:X-Bacon:1"_qs, u"b:X-Bacon:1"_qs}
-            << QStringList{u"2x X-Bacon"_qs} << 0;
+        QTest::newRow("off: quantity")
+            << 0 << QStringList{u"a:X-Bacon:2"_qs} << QStringList{u"a:X-Bacon:3"_qs}
+            << QStringList{u"3x X-Bacon"_qs} << 0;
+        QTest::newRow("off: equal items merge") << 0 << QStringList{u"a:X-Bacon:1"_qs}
+                                                << QStringList{u"a:X-Bacon:1"_qs, u"b:X-Bacon:1"_qs}
+                                                << QStringList{u"2x X-Bacon"_qs} << 0;
     }
     void editsAreMarked() {
         QFETCH(int, minutos);
@@ -153,11 +152,11 @@ private slots:
     // Every mark goes when its own time is up, on the order's clock tick; a dropped item then
     // leaves the order.
     void marksExpire() {
-        const auto pedido = alterado({u"a:X-Bacon:2"_qs, u"b:Coca-Cola:1"_qs},
-                                     {u"a:X-Bacon:3"_qs, u"c:Água:1"_qs});
-        QCOMPARE(linhas(*pedido), (QStringList{u"~2~ 3x X-Bacon"_qs,
-                                               u"1x Coca-Cola (deletado) [Cancelado]"_qs,
-                                               u"1x Água [Novo]"_qs}));
+        const auto pedido =
+            alterado({u"a:X-Bacon:2"_qs, u"b:Coca-Cola:1"_qs}, {u"a:X-Bacon:3"_qs, u"c:Água:1"_qs});
+        QCOMPARE(linhas(*pedido),
+                 (QStringList{u"~2~ 3x X-Bacon"_qs, u"1x Coca-Cola (deletado) [Cancelado]"_qs,
+                              u"1x Água [Novo]"_qs}));
         QCOMPARE(pedido->itens().size(), 3);
 
         // A later edit counts from its own time.
@@ -178,8 +177,7 @@ private slots:
 
     // Changing a quantity back, or an item coming back at the source, takes its mark off.
     void undoneEditsLeaveNoMark() {
-        const auto pedido =
-            alterado({u"a:X-Bacon:2"_qs, u"b:Coca-Cola:1"_qs}, {u"a:X-Bacon:3"_qs});
+        const auto pedido = alterado({u"a:X-Bacon:2"_qs, u"b:Coca-Cola:1"_qs}, {u"a:X-Bacon:3"_qs});
         pedido->atualizar(Fixtures::pedido(itens({u"a:X-Bacon:2"_qs, u"b:Coca-Cola:1"_qs})));
         QCOMPARE(linhas(*pedido), (QStringList{u"2x X-Bacon"_qs, u"1x Coca-Cola"_qs}));
     }

@@ -197,8 +197,8 @@ private slots:
         QTest::newRow("items added to two orders, one chime")
             << 5 << false << QStringList{u"7:A+"_qs, u"8:B+"_qs}
             << QStringList{u"7:A/7A1"_qs, u"8:B/8B1"_qs} << QStringList{} << true;
-        QTest::newRow("quantity changed") << 5 << false << QStringList{u"7:A*"_qs} << QStringList{}
-                                          << QStringList{} << false;
+        QTest::newRow("quantity changed")
+            << 5 << false << QStringList{u"7:A*"_qs} << QStringList{} << QStringList{} << false;
         QTest::newRow("item cancelled") << 5 << false << QStringList{u"7:A-"_qs} << QStringList{}
                                         << QStringList{u"7:A/7A0"_qs} << false;
         QTest::newRow("new order among edits, one chime")

@@ -22,7 +22,7 @@ ItemPedidoStore::ItemPedidoStore(const ItemPedidoEntity &item, QObject *parent)
     m_podeVoltar.setBinding([this] { return !m_deletado && m_finalizado; });
     m_proximoStatus.setBinding([this] { return m_status.value().proximo(); });
     m_statusAnterior.setBinding([this] { return m_status.value().anterior(); });
-    reserveBindings(this, {&m_versaoAninhados});
+    reserveBindings(this, {&m_versaoAninhados, &m_quantidadeAnterior});
 }
 
 void ItemPedidoStore::_construirAninhados(const ItemPedidoEntity &item) {

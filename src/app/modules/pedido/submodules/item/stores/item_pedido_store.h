@@ -65,7 +65,8 @@ class ItemPedidoStore : public QObject {
     // An edit of the order after its card appeared, marked on the item for a while (the board's
     // changed_minutes): added ("Novo") or cancelled ("Cancelado"), and the quantity it had before
     // a change (undefined when none). Set by the order store, which also takes them off.
-    Q_PROPERTY(Alteracao alteracao READ alteracao NOTIFY alteracaoChanged BINDABLE bindableAlteracao)
+    Q_PROPERTY(
+        Alteracao alteracao READ alteracao NOTIFY alteracaoChanged BINDABLE bindableAlteracao)
     Q_PROPERTY(
         QVariant quantidadeAnterior READ qmlQuantidadeAnterior NOTIFY quantidadeAnteriorChanged)
 
