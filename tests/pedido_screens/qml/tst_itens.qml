@@ -202,6 +202,7 @@ Item {
                 { descricao: "Coca-Cola", externalId: "b", deletado: true },
                 { descricao: "Água", externalId: "d" }] })
             tryCompare(lista.lista, "count", 4)
+            tryVerify(function () { return linha(lista, 3) !== null })
 
             const trocada = linha(lista, 0)
             const anterior = findChild(trocada, "quantidadeAnterior")
