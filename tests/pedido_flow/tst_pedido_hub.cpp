@@ -254,9 +254,11 @@ private slots:
         const QList<PedidoEntity> pedidos =
             await(hub.getAll(vinculacao(AplicativoEnum::lojaTeste)));
         await(hub.monitorarPedidos(vinculacao(AplicativoEnum::lojaTeste)));
-        await(hub.alterarStatusProducao(pedidos[0].codigoPedido, std::nullopt,
-                                        pedidos[0].externalId, u"5"_qs,
-                                        StatusPedidoEnum::emAndamento));
+        QCoro::Task<> escrita =
+            hub.alterarStatusProducao(pedidos[0].codigoPedido, std::nullopt, pedidos[0].externalId,
+                                      u"5"_qs, StatusPedidoEnum::emAndamento);
+        clock.advance(std::chrono::seconds(1));
+        await(std::move(escrita));
         const auto quantidade = [](const PedidoEntity &pedido) {
             double soma = 0;
             for (const ItemPedidoEntity &item : pedido.itens)
@@ -264,7 +266,7 @@ private slots:
             return soma;
         };
 
-        clock.advance(std::chrono::seconds(19));
+        clock.advance(std::chrono::seconds(18));
         QCOMPARE(alterados.size(), 0);
         clock.advance(std::chrono::seconds(41));
         QCOMPARE(alterados.size(), 3);
