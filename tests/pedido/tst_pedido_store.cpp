@@ -44,8 +44,16 @@ class TestPedidoStore : public QObject {
     }
 
 private slots:
-    void init() { m_clock = std::make_unique<FakeClock>(hoje(10, 30)); }
-    void cleanup() { m_clock.reset(); }
+    // The store as it takes the source's versions without marking edits (changed_minutes=0);
+    // tst_pedido_store_alteracoes covers the marks.
+    void init() {
+        m_clock = std::make_unique<FakeClock>(hoje(10, 30));
+        OpcoesQuadro::instance()->setMinutosAlteracao(0);
+    }
+    void cleanup() {
+        m_clock.reset();
+        OpcoesQuadro::instance()->recarregar();
+    }
 
     void fieldsComeFromTheRecord() {
         PedidoEntity entidade =

@@ -1,8 +1,10 @@
 #include "app/modules/pedido/stores/pedido_em_tela.h"
+#include "app/shared/classes/opcoes_quadro.h"
 #include "board_fixture.h"
 #include "utils/core/binding_reserve.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using namespace Board;
@@ -19,6 +21,32 @@ QStringList idsDe(const QList<ItemPedidoEntity> &itens) {
     QStringList resultado;
     for (const ItemPedidoEntity &item : itens)
         resultado.append(item.externalId);
+    return resultado;
+}
+
+// "7:A+" is batch A of service 7 with a second item, "7:A*" with its item's quantity doubled,
+// "7:A-" with its item deleted, "7:A" as the board first got it.
+PedidoEntity editado(const QString &chave) {
+    const QString lote = chave.section(u':', 1).left(1);
+    PedidoEntity pedido = registro(chave.section(u':', 0, 0), lote, StatusPedidoEnum::aguardando,
+                                   chave.endsWith(u'+') ? 2 : 1);
+    if (chave.endsWith(u'*'))
+        pedido.itens[0].quantidade = 2;
+    if (chave.endsWith(u'-'))
+        pedido.itens[0].deletado = true;
+    return pedido;
+}
+
+// The board's items carrying `alteracao`, as "7:A/7A1".
+QStringList marcados(const ObjectListModel *pedidos, ItemPedidoStore::Alteracao alteracao) {
+    QStringList resultado;
+    for (const PedidoStore *pedido : pedidos->as<PedidoStore>()) {
+        for (const ItemPedidoStore *item : pedido->itens()) {
+            if (item->alteracao() == alteracao)
+                resultado.append(pedido->externalId() + u':' + pedido->codigoPedidoItem() + u'/' +
+                                 item->externalId());
+        }
+    }
     return resultado;
 }
 
@@ -152,6 +180,73 @@ private slots:
         apagarAdiados();
         for (int i = 0; i < quadro.size(); ++i)
             QCOMPARE(antes[i].isNull(), !esperado.contains(quadro[i]));
+    }
+
+    // Edits of orders on the board, by a notice or by a reload: added items are marked and chime
+    // once per notice; a reload marks only what really changed, silently; off, nothing at all.
+    void editsOfHeldOrders_data() {
+        QTest::addColumn<int>("minutos");
+        QTest::addColumn<bool>("recarregar");
+        QTest::addColumn<QStringList>("depois");
+        QTest::addColumn<QStringList>("novos");
+        QTest::addColumn<QStringList>("cancelados");
+        QTest::addColumn<bool>("som");
+
+        QTest::newRow("item added") << 5 << false << QStringList{u"7:A+"_qs}
+                                    << QStringList{u"7:A/7A1"_qs} << QStringList{} << true;
+        QTest::newRow("items added to two orders, one chime")
+            << 5 << false << QStringList{u"7:A+"_qs, u"8:B+"_qs}
+            << QStringList{u"7:A/7A1"_qs, u"8:B/8B1"_qs} << QStringList{} << true;
+        QTest::newRow("quantity changed")
+            << 5 << false << QStringList{u"7:A*"_qs} << QStringList{} << QStringList{} << false;
+        QTest::newRow("item cancelled") << 5 << false << QStringList{u"7:A-"_qs} << QStringList{}
+                                        << QStringList{u"7:A/7A0"_qs} << false;
+        QTest::newRow("new order among edits, one chime")
+            << 5 << false << QStringList{u"7:A+"_qs, u"9:C"_qs} << QStringList{u"7:A/7A1"_qs}
+            << QStringList{} << true;
+        QTest::newRow("reload of the same orders") << 5 << true << QStringList{u"7:A"_qs, u"8:B"_qs}
+                                                   << QStringList{} << QStringList{} << false;
+        QTest::newRow("reload with an added item")
+            << 5 << true << QStringList{u"7:A+"_qs, u"8:B"_qs} << QStringList{u"7:A/7A1"_qs}
+            << QStringList{} << false;
+        QTest::newRow("off: item added")
+            << 0 << false << QStringList{u"7:A+"_qs} << QStringList{} << QStringList{} << false;
+        QTest::newRow("off: item cancelled")
+            << 0 << false << QStringList{u"7:A-"_qs} << QStringList{} << QStringList{} << false;
+    }
+    void editsOfHeldOrders() {
+        QFETCH(int, minutos);
+        QFETCH(bool, recarregar);
+        QFETCH(QStringList, depois);
+        QFETCH(QStringList, novos);
+        QFETCH(QStringList, cancelados);
+        QFETCH(bool, som);
+        OpcoesQuadro::instance()->setMinutosAlteracao(minutos);
+        const auto restaurar = qScopeGuard([] { OpcoesQuadro::instance()->recarregar(); });
+        Fixture board;
+        board.montar(AplicativoEnum::zelmo, registros({u"7:A"_qs, u"8:B"_qs}));
+        QTRY_VERIFY(board.hub->ouvindo());
+        // The first load marks nothing.
+        QCOMPARE(marcados(board.controller->pedidos(), ItemPedidoStore::Novo), QStringList());
+        QSignalSpy sons(board.aviso.get(), &AvisoSonoroController::alertStarted);
+
+        QList<PedidoEntity> registrosDepois;
+        for (const QString &chave : depois)
+            registrosDepois.append(editado(chave));
+        if (recarregar) {
+            board.hub->pedidos = registrosDepois;
+            await(board.controller->load());
+        } else {
+            board.hub->alterar(registrosDepois);
+        }
+
+        QCOMPARE(marcados(board.controller->pedidos(), ItemPedidoStore::Novo), novos);
+        QCOMPARE(marcados(board.controller->pedidos(), ItemPedidoStore::Cancelado), cancelados);
+        QCOMPARE(sons.size(), som ? 1 : 0);
+        // Sent again, the same orders mark nothing more.
+        if (!recarregar)
+            board.hub->alterar(registrosDepois);
+        QCOMPARE(marcados(board.controller->pedidos(), ItemPedidoStore::Novo), novos);
     }
 
     // A changed order is updated in its store: the list does not move at all, the card follows

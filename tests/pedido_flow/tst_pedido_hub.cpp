@@ -272,6 +272,57 @@ private slots:
         await(hub.dispose());
     }
 
+    // While the board marks edits, the simulated store edits its open orders in turn, every 20 s:
+    // adds an item, cancels one (adds one to an order with a single item), changes a quantity; an
+    // edit carries the statuses written meanwhile. Off, it edits nothing.
+    void simulatedStoreEditsItsOrders() {
+        FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
+        const auto restaurar = qScopeGuard([] { OpcoesQuadro::instance()->recarregar(); });
+        PedidoHubLojaTeste hub;
+        QList<PedidoEntity> alterados;
+        connect(&hub, &PedidoHub::pedidosAlterados, this,
+                [&](const QList<PedidoEntity> &pedidos) { alterados += pedidos; });
+        OpcoesQuadro::instance()->setMinutosAlteracao(5);
+        const QList<PedidoEntity> pedidos =
+            await(hub.getAll(vinculacao(AplicativoEnum::lojaTeste)));
+        await(hub.monitorarPedidos(vinculacao(AplicativoEnum::lojaTeste)));
+        QCoro::Task<> escrita =
+            hub.alterarStatusProducao(pedidos[0].codigoPedido, std::nullopt, pedidos[0].externalId,
+                                      u"5"_qs, StatusPedidoEnum::emAndamento);
+        clock.advance(std::chrono::seconds(1));
+        await(std::move(escrita));
+        const auto quantidade = [](const PedidoEntity &pedido) {
+            double soma = 0;
+            for (const ItemPedidoEntity &item : pedido.itens)
+                soma += item.deletado ? 0 : item.quantidade;
+            return soma;
+        };
+
+        clock.advance(std::chrono::seconds(18));
+        QCOMPARE(alterados.size(), 0);
+        clock.advance(std::chrono::seconds(41));
+        QCOMPARE(alterados.size(), 3);
+        QCOMPARE(alterados[0].externalId, pedidos[0].externalId);
+        QCOMPARE(alterados[0].itens.size(), pedidos[0].itens.size() + 1);
+        QCOMPARE(alterados[0].status(), StatusPedidoEnum::emAndamento);
+        QCOMPARE(alterados[1].externalId, pedidos[1].externalId);
+        QCOMPARE(quantidade(alterados[1]) - quantidade(pedidos[1]),
+                 pedidos[1].itens.size() > 1 ? -1.0 : 1.0);
+        QCOMPARE(alterados[2].externalId, pedidos[2].externalId);
+        QCOMPARE(alterados[2].itens.size(), pedidos[2].itens.size());
+        QCOMPARE(quantidade(alterados[2]), quantidade(pedidos[2]) + 1);
+
+        PedidoHubLojaTeste desligado;
+        OpcoesQuadro::instance()->setMinutosAlteracao(0);
+        connect(&desligado, &PedidoHub::pedidosAlterados, this,
+                [&](const QList<PedidoEntity> &pedidos) { alterados += pedidos; });
+        await(desligado.getAll(vinculacao(AplicativoEnum::lojaTeste)));
+        await(desligado.monitorarPedidos(vinculacao(AplicativoEnum::lojaTeste)));
+        await(hub.dispose());
+        clock.advance(std::chrono::minutes(2));
+        QCOMPARE(alterados.size(), 3);
+    }
+
     void simulatedStoreWritesTakeASecond() {
         FakeClock clock;
         PedidoHubLojaTeste hub;

@@ -271,6 +271,7 @@ private slots:
         QCOMPARE(exemplo.speed, padrao.speed);
         QCOMPARE(exemplo.retirada, padrao.retirada);
         QCOMPARE(exemplo.pickupMinutes, padrao.pickupMinutes);
+        QCOMPARE(exemplo.changedMinutes, padrao.changedMinutes);
     }
 
     // A number or switch that cannot be read keeps its default instead of turning a feature off.

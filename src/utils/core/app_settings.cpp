@@ -47,6 +47,7 @@ const Entry kEntries[] = {
     {"board/speed", &AppSettings::boardSpeed, "true"},
     {"board/mode", &AppSettings::boardMode, "cozinha"},
     {"board/pickup_minutes", &AppSettings::boardPickupMinutes, "10"},
+    {"board/changed_minutes", &AppSettings::boardChangedMinutes, "5"},
 };
 
 QString envName(const char *key) {
@@ -137,6 +138,8 @@ AppSettings::Board AppSettings::board() const {
         valorInvalido("board/mode", boardMode, QStringLiteral("cozinha"));
     board.pickupMinutes =
         naoNegativo("board/pickup_minutes", boardPickupMinutes, padrao.pickupMinutes);
+    board.changedMinutes =
+        naoNegativo("board/changed_minutes", boardChangedMinutes, padrao.changedMinutes);
     return board;
 }
 

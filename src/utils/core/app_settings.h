@@ -34,6 +34,7 @@ struct AppSettings {
     QString boardSpeed;          // [board] speed: waiting-time figures of the finished orders
     QString boardMode;           // [board] mode: cozinha (the board) or retirada (pickup screen)
     QString boardPickupMinutes;  // [board] pickup_minutes: how long a ready number stays shown
+    QString boardChangedMinutes; // [board] changed_minutes: how long an order's edits stay marked
 
     // The [board] options read as numbers and switches. A value that is not one is reported (in
     // the log, naming the key) and replaced by its default.
@@ -60,6 +61,7 @@ struct AppSettings {
         bool speed = true;
         bool retirada = false; // mode=retirada: the customers' pickup screen instead of the board
         int pickupMinutes = 10;
+        int changedMinutes = 5; // 0: edits are not marked
     };
     Board board() const;
 

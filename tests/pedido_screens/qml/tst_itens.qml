@@ -191,6 +191,51 @@ Item {
             verify(Qt.colorEqual(observacao.texto.color, "#F44336"))
         }
 
+        // The point of sale edits an order on the board: the rows show what changed.
+        function test_alteracoes_marcadas_nas_linhas() {
+            const lista = criarLista({ itens: [
+                { descricao: "X-Bacon", quantidade: 2, externalId: "a" },
+                { descricao: "Coca-Cola", externalId: "b" },
+                { descricao: "Suco", externalId: "c" }] })
+            Fixtures.fonte.adicionar({ itens: [
+                { descricao: "X-Bacon", quantidade: 3, externalId: "a" },
+                { descricao: "Coca-Cola", externalId: "b", deletado: true },
+                { descricao: "Água", externalId: "d" }] })
+            tryCompare(lista.lista, "count", 4)
+            tryVerify(function () { return linha(lista, 3) !== null })
+
+            const trocada = linha(lista, 0)
+            const anterior = findChild(trocada, "quantidadeAnterior")
+            verify(anterior.visible)
+            compare(semEspacos(anterior.text), "2x")
+            verify(anterior.font.strikeout)
+            const texto = findChild(trocada, "linhaItem")
+            compare(semEspacos(texto.text), "3x X-Bacon")
+            verify(!texto.font.strikeout)
+            verify(anterior.x + anterior.width <= 0, "beside the new quantity, before it")
+            verify(!findChild(trocada, "marcaAlteracao").visible)
+
+            // Deleted at the source, and dropped by it: both struck through and marked.
+            for (const indice of [1, 2]) {
+                const cancelada = linha(lista, indice)
+                verify(findChild(cancelada, "linhaItem").font.strikeout)
+                const marca = findChild(cancelada, "marcaAlteracao")
+                verify(marca.visible)
+                compare(marca.texto, "Cancelado")
+                verify(Qt.colorEqual(marca.color, AppTheme.itemMarkCancelledBackground))
+                verify(!findChild(cancelada, "quantidadeAnterior").visible)
+            }
+            compare(semEspacos(findChild(linha(lista, 2), "linhaItem").text), "1x Suco")
+
+            const nova = linha(lista, 3)
+            compare(semEspacos(findChild(nova, "linhaItem").text), "1x Água")
+            const marcaNova = findChild(nova, "marcaAlteracao")
+            verify(marcaNova.visible)
+            compare(marcaNova.texto, "Novo")
+            verify(Qt.colorEqual(marcaNova.color, AppTheme.itemMarkNewBackground))
+            verify(marcaNova.height >= AppTheme.itemMarkTextSize)
+        }
+
         function test_item_finalizado_em_cinza_com_marca() {
             const lista = criarLista({ itens: [{ descricao: "Suco", status: 2 }, { descricao: "Pão", status: 1 }] })
             const pronto = linha(lista, 0)

@@ -39,6 +39,7 @@ void OpcoesQuadro::recarregar() {
     setDesempenho(board.speed);
     setModoRetirada(board.retirada);
     setMinutosRetirada(board.pickupMinutes);
+    setMinutosAlteracao(board.changedMinutes);
 }
 
 void OpcoesQuadro::setPalavrasAtencao(const QStringList &value) {

@@ -49,6 +49,9 @@ class OpcoesQuadro : public QObject {
     // Minutes a finished order's number stays under "Pronto" on that screen.
     Q_PROPERTY(int minutosRetirada READ minutosRetirada WRITE setMinutosRetirada NOTIFY
                    minutosRetiradaChanged BINDABLE bindableMinutosRetirada)
+    // Minutes an edit of an order on the board stays marked on its items; 0: no marks.
+    Q_PROPERTY(int minutosAlteracao READ minutosAlteracao WRITE setMinutosAlteracao NOTIFY
+                   minutosAlteracaoChanged BINDABLE bindableMinutosAlteracao)
 
 public:
     static OpcoesQuadro *instance();
@@ -72,6 +75,7 @@ public:
     bool desempenho() const { return m_desempenho; }
     bool modoRetirada() const { return m_modoRetirada; }
     int minutosRetirada() const { return m_minutosRetirada; }
+    int minutosAlteracao() const { return m_minutosAlteracao; }
     void setMinutosAtencao(int value) { m_minutosAtencao = value; }
     void setMinutosAtraso(int value) { m_minutosAtraso = value; }
     void setReconexaoAutomatica(bool value) { m_reconexaoAutomatica = value; }
@@ -84,6 +88,7 @@ public:
     void setDesempenho(bool value) { m_desempenho = value; }
     void setModoRetirada(bool value) { m_modoRetirada = value; }
     void setMinutosRetirada(int value) { m_minutosRetirada = value; }
+    void setMinutosAlteracao(int value) { m_minutosAlteracao = value; }
     QBindable<int> bindableMinutosAtencao() { return &m_minutosAtencao; }
     QBindable<int> bindableMinutosAtraso() { return &m_minutosAtraso; }
     QBindable<bool> bindableReconexaoAutomatica() { return &m_reconexaoAutomatica; }
@@ -95,6 +100,7 @@ public:
     QBindable<bool> bindableDesempenho() { return &m_desempenho; }
     QBindable<bool> bindableModoRetirada() { return &m_modoRetirada; }
     QBindable<int> bindableMinutosRetirada() { return &m_minutosRetirada; }
+    QBindable<int> bindableMinutosAlteracao() { return &m_minutosAlteracao; }
 
 signals:
     void minutosAtencaoChanged();
@@ -109,6 +115,7 @@ signals:
     void desempenhoChanged();
     void modoRetiradaChanged();
     void minutosRetiradaChanged();
+    void minutosAlteracaoChanged();
 
 private:
     // Private: QML must get instance(), not a second one built by default.
@@ -135,4 +142,6 @@ private:
                                &OpcoesQuadro::modoRetiradaChanged)
     Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, int, m_minutosRetirada,
                                &OpcoesQuadro::minutosRetiradaChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, int, m_minutosAlteracao,
+                               &OpcoesQuadro::minutosAlteracaoChanged)
 };

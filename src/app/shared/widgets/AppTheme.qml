@@ -82,6 +82,15 @@ QtObject {
     readonly property color attentionBackground: "#B71C1C"
     readonly property color attentionForeground: "#FFFFFF"
     readonly property int attentionIconSize: 20
+    // An order's edits marked on its item rows: "Novo" in a strong colour, "Cancelado" in the
+    // error colour, bold and filled to be read from across the kitchen; the quantity before a
+    // change struck through in grey.
+    readonly property color itemMarkNewBackground: secondary
+    readonly property color itemMarkNewForeground: secondaryForeground
+    readonly property color itemMarkCancelledBackground: error
+    readonly property color itemMarkCancelledForeground: errorForeground
+    readonly property color itemOldQuantityForeground: finishedItemForeground
+    readonly property int itemMarkTextSize: 16
 
     // The waiting-time badge of a card's header once the order waits long: dark with white
     // text; late, outlined in the same white and breathing towards deep red.

@@ -355,26 +355,29 @@ void PedidoController::_onPedidosAlterados(const QList<PedidoEntity> &registros)
             pendentes.isEmpty())
             break;
     }
-    const bool novo = !pendentes.isEmpty();
+    bool novo = !pendentes.isEmpty();
 
+    // Items added to an order already on the board sound like a new order (once per notice).
     for (const PedidoEntity &registro : registros)
-        _atualizarPedido(registro);
+        novo = _atualizarPedido(registro) || novo;
     _contarPedidos();
 
     if (novo && m_avisoSonoro)
         fireAndForget(tocarAviso(m_avisoSonoro), QStringLiteral("Aviso sonoro"));
 }
 
-void PedidoController::_atualizarPedido(const PedidoEntity &registro) {
+bool PedidoController::_atualizarPedido(const PedidoEntity &registro) {
     PedidoStore *pedido = pedidoPorChave(registro.externalId, registro.codigoPedido);
     if (!pedido) {
         m_pedidos->append(_novoPedido(registro));
-        return;
+        return false;
     }
-    pedido->atualizar(registro);
+    qsizetype itensNovos = 0;
+    pedido->atualizar(registro, &itensNovos);
     // A card whose order the source reported again pulses once to draw the cook's eye.
     if (!pedido->fazerAnimacao())
         pedido->toggleAnimacao();
+    return itensNovos > 0;
 }
 
 QCoro::Task<> PedidoController::_onReconectado() {

@@ -166,7 +166,8 @@ private:
     QCoro::Task<> _onReconectado();
     void _onPedidoRemovido(const QString &idPedido, const QString &codigoPedido);
     QCoro::Task<> _onDesvinculado();
-    void _atualizarPedido(const PedidoEntity &pedido);
+    // Whether items were added to an order the board held.
+    bool _atualizarPedido(const PedidoEntity &pedido);
     void _tratarErro(const std::exception_ptr &error);
     void _exigirConexao() const;
     void _setAlterandoEtapa(PedidoStore *pedido, StatusPedidoEnum status);

@@ -24,6 +24,12 @@ constexpr int kPedidoComItemObservado = 3;
 constexpr std::chrono::seconds kPassoBalcao{4};
 constexpr int kBalcaoAbertos = 6;
 constexpr int kBalcaoFinalizados = 3;
+// While the board marks edits: one edit of an open order this often.
+constexpr std::chrono::seconds kIntervaloAlteracao{20};
+
+bool aberto(const ItemPedidoEntity &item) {
+    return !item.deletado && item.status != StatusPedidoEnum::finalizado;
+}
 
 bool finalizado(const PedidoEntity &pedido) {
     return !pedido.itens.isEmpty() && pedido.itens.first().status == StatusPedidoEnum::finalizado;
@@ -196,6 +202,7 @@ QCoro::Task<QList<PedidoEntity>> PedidoHubLojaTeste::getAll(VinculacaoEntity, QS
             pedido.itens.first().observacao = observacaoItem();
         pedidos.append(std::move(pedido));
     }
+    m_pedidos = pedidos;
     co_return pedidos;
 }
 
@@ -205,21 +212,75 @@ QCoro::Task<> PedidoHubLojaTeste::monitorarPedidos(VinculacaoEntity) {
         m_movimento = Clock::instance()->every(kPassoBalcao);
         connect(m_movimento.get(), &ClockTicker::tick, this, &PedidoHubLojaTeste::_moverBalcao);
     }
+    if (!m_balcao && !m_alteracoes && OpcoesQuadro::instance()->minutosAlteracao() > 0) {
+        m_alteracoes = Clock::instance()->every(kIntervaloAlteracao);
+        connect(m_alteracoes.get(), &ClockTicker::tick, this, &PedidoHubLojaTeste::alterarUmPedido);
+    }
     co_return;
+}
+
+void PedidoHubLojaTeste::alterarUmPedido() {
+    QList<qsizetype> abertos;
+    for (qsizetype i = 0; i < m_pedidos.size(); ++i) {
+        if (std::any_of(m_pedidos[i].itens.cbegin(), m_pedidos[i].itens.cend(), aberto))
+            abertos.append(i);
+    }
+    if (abertos.isEmpty())
+        return;
+    // The open orders in turn, so that the first edits land on the cards in view.
+    PedidoEntity &pedido = m_pedidos[abertos.at(m_proximaAlteracao % abertos.size())];
+    QList<ItemPedidoEntity *> itens;
+    for (ItemPedidoEntity &item : pedido.itens) {
+        if (aberto(item))
+            itens.append(&item);
+    }
+    ItemPedidoEntity &escolhido = *itens.at(sortear(int(itens.size())) - 1);
+    const int alteracao = m_proximaAlteracao++ % 3;
+    if (alteracao == 1 && itens.size() > 1) {
+        escolhido.deletado = true;
+    } else if (alteracao == 2) {
+        escolhido.quantidade += 1;
+    } else {
+        ItemPedidoEntity novo = escolhido;
+        novo.descricao = produtos().at(sortear(int(produtos().size())) % produtos().size());
+        novo.externalId = UuidUtils::v1();
+        novo.quantidade = 1.0;
+        novo.dataHoraPedido = Clock::instance()->now();
+        pedido.itens.append(novo);
+    }
+    emit pedidosAlterados({pedido});
 }
 
 QCoro::Task<> PedidoHubLojaTeste::monitorarVinculo(VinculacaoEntity) {
     co_return;
 }
 
-QCoro::Task<> PedidoHubLojaTeste::alterarStatusProducao(QString, std::optional<QDateTime>, QString,
-                                                        QString, StatusPedidoEnum) {
+// The status is kept on the orders the store edits, so that an edit does not undo it.
+QCoro::Task<> PedidoHubLojaTeste::alterarStatusProducao(QString codigoPedido,
+                                                        std::optional<QDateTime>,
+                                                        QString idPedidoExterno, QString,
+                                                        StatusPedidoEnum status) {
+    for (PedidoEntity &pedido : m_pedidos) {
+        if (pedido.codigoPedido == codigoPedido && pedido.externalId == idPedidoExterno) {
+            for (ItemPedidoEntity &item : pedido.itens)
+                item.status = status;
+        }
+    }
     co_await Clock::instance()->sleep(kDemoraGravacao);
 }
 
 // Waits like the order-level write, so the item's progress shows in a demonstration too.
 QCoro::Task<> PedidoHubLojaTeste::alterarStatusItens(std::optional<QDateTime>,
-                                                     QList<ItemPedidoEntity>, StatusPedidoEnum) {
+                                                     QList<ItemPedidoEntity> itens,
+                                                     StatusPedidoEnum status) {
+    for (PedidoEntity &pedido : m_pedidos) {
+        for (ItemPedidoEntity &item : pedido.itens) {
+            if (std::any_of(itens.cbegin(), itens.cend(), [&](const ItemPedidoEntity &escrito) {
+                    return escrito.externalId == item.externalId;
+                }))
+                item.status = status;
+        }
+    }
     co_await Clock::instance()->sleep(kDemoraGravacao);
 }
 
@@ -229,5 +290,6 @@ QCoro::Task<bool> PedidoHubLojaTeste::testarConexao(VinculacaoEntity) {
 
 QCoro::Task<> PedidoHubLojaTeste::dispose() {
     m_movimento.reset();
+    m_alteracoes.reset();
     co_return;
 }

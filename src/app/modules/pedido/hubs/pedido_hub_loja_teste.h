@@ -9,7 +9,9 @@ class ClockTicker;
 
 // A source without a server for demonstrations (the test product): five invented orders at every
 // fetch (one of each kind the board colours, two notes with attention words, while those are on),
-// status changes accepted and forgotten, always connected.
+// always connected. While the board marks edits (changed_minutes), it edits one open order of the
+// last fetch every kIntervaloAlteracao in turn (adds an item, cancels one, changes a quantity) and
+// keeps the statuses written to those orders, so an edit does not undo them.
 //
 // For the pickup screen (mode=retirada) it keeps a few counter and pickup orders instead and
 // moves them along by itself every few seconds: one step for the oldest open order, a new order
@@ -45,6 +47,9 @@ public:
     QCoro::Task<bool> testarConexao(VinculacaoEntity vinculacao) override;
     QCoro::Task<> dispose() override;
 
+    // The next edit of an open order, sent as a change; nothing without one.
+    void alterarUmPedido();
+
 private:
     PedidoEntity _pedidoBalcao(StatusPedidoEnum status);
     void _moverBalcao();
@@ -53,4 +58,7 @@ private:
     QList<PedidoEntity> m_pedidosBalcao;
     int m_proximoNumero = 101;
     std::unique_ptr<ClockTicker> m_movimento;
+    QList<PedidoEntity> m_pedidos;
+    std::unique_ptr<ClockTicker> m_alteracoes;
+    int m_proximaAlteracao = 0;
 };

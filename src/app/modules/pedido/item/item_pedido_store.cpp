@@ -22,7 +22,7 @@ ItemPedidoStore::ItemPedidoStore(const ItemPedidoEntity &item, QObject *parent)
     m_podeVoltar.setBinding([this] { return !m_deletado && m_finalizado; });
     m_proximoStatus.setBinding([this] { return m_status.value().proximo(); });
     m_statusAnterior.setBinding([this] { return m_status.value().anterior(); });
-    reserveBindings(this, {&m_versaoAninhados});
+    reserveBindings(this, {&m_versaoAninhados, &m_quantidadeAnterior});
 }
 
 void ItemPedidoStore::_construirAninhados(const ItemPedidoEntity &item) {
@@ -115,6 +115,19 @@ bool ItemPedidoStore::setAlterandoStatus(bool alterandoStatus) {
     return alterandoStatus;
 }
 
+void ItemPedidoStore::setAlteracao(Alteracao alteracao, const QDateTime &em) {
+    const PropertyUpdateGroup acao;
+    m_alteracaoEm = alteracao == SemAlteracao ? QDateTime() : em;
+    m_alteracao = alteracao;
+}
+
+void ItemPedidoStore::setQuantidadeAnterior(const std::optional<double> &quantidade,
+                                            const QDateTime &em) {
+    const PropertyUpdateGroup acao;
+    m_quantidadeAlteradaEm = quantidade ? em : QDateTime();
+    m_quantidadeAnterior = quantidade;
+}
+
 ItemPedidoEntity ItemPedidoStore::toEntity() const {
     (void)m_versaoAninhados.value();
     QList<ComplementoItemEntity> complementos;
@@ -147,7 +160,14 @@ ItemPedidoEntity ItemPedidoStore::toEntity() const {
 }
 
 ItemPedidoStore *ItemPedidoStore::clone(QObject *parent) const {
-    return ItemPedidoStoreFactory::fromEntity(toEntity(), parent);
+    ItemPedidoStore *copia = ItemPedidoStoreFactory::fromEntity(toEntity(), parent);
+    copia->setAlteracao(m_alteracao, m_alteracaoEm);
+    copia->setQuantidadeAnterior(m_quantidadeAnterior, m_quantidadeAlteradaEm);
+    return copia;
+}
+
+QVariant ItemPedidoStore::qmlQuantidadeAnterior() const {
+    return optionalToVariant(m_quantidadeAnterior.value());
 }
 
 QVariant ItemPedidoStore::qmlDescricaoDetalhada() const {

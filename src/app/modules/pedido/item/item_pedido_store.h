@@ -62,8 +62,18 @@ class ItemPedidoStore : public QObject {
     Q_PROPERTY(bool podeFinalizar READ podeFinalizar NOTIFY podeFinalizarChanged BINDABLE
                    bindablePodeFinalizar)
     Q_PROPERTY(bool podeVoltar READ podeVoltar NOTIFY podeVoltarChanged BINDABLE bindablePodeVoltar)
+    // An edit of the order after its card appeared, marked on the item for a while (the board's
+    // changed_minutes): added ("Novo") or cancelled ("Cancelado"), and the quantity it had before
+    // a change (undefined when none). Set by the order store, which also takes them off.
+    Q_PROPERTY(
+        Alteracao alteracao READ alteracao NOTIFY alteracaoChanged BINDABLE bindableAlteracao)
+    Q_PROPERTY(
+        QVariant quantidadeAnterior READ qmlQuantidadeAnterior NOTIFY quantidadeAnteriorChanged)
 
 public:
+    enum Alteracao { SemAlteracao, Novo, Cancelado };
+    Q_ENUM(Alteracao)
+
     explicit ItemPedidoStore(const ItemPedidoEntity &item, QObject *parent = nullptr);
 
     // Absent (null) when the product has no picture.
@@ -121,6 +131,15 @@ public:
     StatusPedidoEnum statusAnterior() const { return m_statusAnterior; }
     QBindable<StatusPedidoEnum> bindableStatusAnterior() { return &m_statusAnterior; }
     bool isMisto() const { return !m_sabores.isEmpty(); }
+    Alteracao alteracao() const { return m_alteracao; }
+    QBindable<Alteracao> bindableAlteracao() { return &m_alteracao; }
+    std::optional<double> quantidadeAnterior() const { return m_quantidadeAnterior; }
+    QBindable<std::optional<double>> bindableQuantidadeAnterior() { return &m_quantidadeAnterior; }
+    // When each mark was set (invalid without it): the order store expires them by these.
+    QDateTime alteracaoEm() const { return m_alteracaoEm; }
+    QDateTime quantidadeAlteradaEm() const { return m_quantidadeAlteradaEm; }
+    void setAlteracao(Alteracao alteracao, const QDateTime &em = {});
+    void setQuantidadeAnterior(const std::optional<double> &quantidade, const QDateTime &em = {});
 
     Q_INVOKABLE StatusPedidoEnum setStatus(StatusPedidoEnum status);
     // Yes exactly while the item's status is being written to the order source.
@@ -134,7 +153,8 @@ public:
     void atualizar(const ItemPedidoEntity &item);
 
     ItemPedidoEntity toEntity() const;
-    // A store with the same values and its own nested stores; `alterandoStatus` starts as no.
+    // A store with the same values (marks included) and its own nested stores; `alterandoStatus`
+    // starts as no.
     // Owned by `parent`, or by the caller when there is none (in QML, by the JavaScript engine).
     Q_INVOKABLE ItemPedidoStore *clone(QObject *parent = nullptr) const;
 
@@ -162,8 +182,11 @@ signals:
     void podeVoltarChanged();
     void proximoStatusChanged();
     void statusAnteriorChanged();
+    void alteracaoChanged();
+    void quantidadeAnteriorChanged();
 
 private:
+    QVariant qmlQuantidadeAnterior() const;
     QVariant qmlDescricaoDetalhada() const;
     QVariant qmlDataHoraFinalizadoPreparo() const;
     QVariant qmlObservacao() const;
@@ -179,6 +202,8 @@ private:
     QList<SaborItemStore *> m_sabores;
     QString m_codigoPedido;
     TipoItemEnum m_tipoItem;
+    QDateTime m_alteracaoEm;
+    QDateTime m_quantidadeAlteradaEm;
     // Moves when the add-ons, flavours or picture are built again, so that bindings reading
     // toEntity() follow them.
     Q_OBJECT_BINDABLE_PROPERTY(ItemPedidoStore, int, m_versaoAninhados)
@@ -222,6 +247,10 @@ private:
                                &ItemPedidoStore::proximoStatusChanged)
     Q_OBJECT_BINDABLE_PROPERTY(ItemPedidoStore, StatusPedidoEnum, m_statusAnterior,
                                &ItemPedidoStore::statusAnteriorChanged)
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ItemPedidoStore, Alteracao, m_alteracao, SemAlteracao,
+                                         &ItemPedidoStore::alteracaoChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(ItemPedidoStore, std::optional<double>, m_quantidadeAnterior,
+                               &ItemPedidoStore::quantidadeAnteriorChanged)
 };
 
 namespace ItemPedidoStoreFactory {

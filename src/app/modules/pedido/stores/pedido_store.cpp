@@ -172,15 +172,19 @@ QList<ItemPedidoStore *> PedidoStore::desagruparItensByItem(ItemPedidoStore *ite
         return comMesmoExternalId(true);
 
     // A line never holds a composed item (they are listed one by one), so none maps back to it.
+    // It stands for the equal items with its marks; once they are gone (a line kept by an open
+    // dialog), for every equal item, as the card then lists them.
     const ItemPedidoEntity linha = item->toEntity();
-    QList<ItemPedidoStore *> agrupados;
-    for (ItemPedidoStore *proprio : m_itens) {
-        if (!proprio->isMisto() &&
-            _equalsToGroupByPedido(linha, proprio->toEntity(), ignorarStatus))
-            agrupados.append(proprio);
+    for (const bool comMarcas : {true, false}) {
+        QList<ItemPedidoStore *> agrupados;
+        for (ItemPedidoStore *proprio : m_itens) {
+            if (!proprio->isMisto() && (!comMarcas || _mesmasMarcas(item, proprio)) &&
+                _equalsToGroupByPedido(linha, proprio->toEntity(), ignorarStatus))
+                agrupados.append(proprio);
+        }
+        if (!agrupados.isEmpty())
+            return agrupados;
     }
-    if (!agrupados.isEmpty())
-        return agrupados;
     return comMesmoExternalId(false);
 }
 
@@ -189,9 +193,16 @@ void PedidoStore::dispose() {
     _stopTimer();
 }
 
-bool PedidoStore::atualizar(const PedidoEntity &registro) {
+bool PedidoStore::atualizar(const PedidoEntity &registro, qsizetype *itensNovos) {
+    if (itensNovos)
+        *itensNovos = 0;
+    _expirarAlteracoes();
     if (registro == m_registro)
         return false;
+
+    const int minutosAlteracao = OpcoesQuadro::instance()->minutosAlteracao();
+    const bool marcar = minutosAlteracao > 0 && !m_disposed;
+    const QDateTime agora = Clock::instance()->now();
 
     // Items matched by id in the record's order; an id the order holds twice matches in turn. Each
     // kept item takes its values in its own group, and new stores are built, before the order's
@@ -213,12 +224,64 @@ bool PedidoStore::atualizar(const PedidoEntity &registro) {
                 candidatos->erase(achado);
             }
         }
-        if (mesmo)
+        if (mesmo) {
+            const bool eraDeletado = mesmo->deletado() && !m_saidos.contains(mesmo);
+            const double quantidade = mesmo->quantidade();
+            m_saidos.removeOne(mesmo);
             mesmo->atualizar(item);
-        else
+            if (marcar && !eraDeletado && item.deletado &&
+                mesmo->alteracao() != ItemPedidoStore::Cancelado) {
+                mesmo->setAlteracao(ItemPedidoStore::Cancelado, agora);
+            } else if (!item.deletado && mesmo->alteracao() == ItemPedidoStore::Cancelado) {
+                // Back at the source: no longer cancelled.
+                mesmo->setAlteracao(ItemPedidoStore::SemAlteracao);
+            }
+            if (marcar && quantidade != item.quantidade) {
+                // Back to the quantity the mark shows: nothing changed after all.
+                const std::optional<double> anterior = mesmo->quantidadeAnterior();
+                mesmo->setQuantidadeAnterior(
+                    anterior == item.quantidade ? std::nullopt : std::optional(quantidade), agora);
+            }
+        } else {
             mesmo = ItemPedidoStoreFactory::fromEntity(item, this);
+            if (marcar && !item.deletado) {
+                mesmo->setAlteracao(ItemPedidoStore::Novo, agora);
+                if (itensNovos)
+                    ++*itensNovos;
+            }
+        }
         itens.append(mesmo);
     }
+
+    // A dropped item stays on the card, deleted and marked, next to the items it was listed with;
+    // one deleted before without a mark has nothing to show and goes.
+    if (marcar) {
+        for (qsizetype i = 0; i < m_itens.size(); ++i) {
+            ItemPedidoStore *item = m_itens[i];
+            QList<ItemPedidoStore *> &restantes = porId[item->externalId()];
+            if (!restantes.contains(item) ||
+                (item->deletado() && item->alteracao() != ItemPedidoStore::Cancelado))
+                continue;
+            restantes.removeOne(item);
+            if (!m_saidos.contains(item)) {
+                ItemPedidoEntity deletado = item->toEntity();
+                deletado.deletado = true;
+                item->atualizar(deletado);
+                item->setAlteracao(ItemPedidoStore::Cancelado, agora);
+                m_saidos.append(item);
+            }
+            qsizetype depois = 0;
+            for (qsizetype anterior = i - 1; anterior >= 0; --anterior) {
+                const qsizetype lugar = itens.indexOf(m_itens[anterior]);
+                if (lugar >= 0) {
+                    depois = lugar + 1;
+                    break;
+                }
+            }
+            itens.insert(depois, item);
+        }
+    }
+    m_comAlteracoes = m_comAlteracoes || marcar;
     const bool outrosItens = itens != m_itens;
 
     {
@@ -240,8 +303,10 @@ bool PedidoStore::atualizar(const PedidoEntity &registro) {
     if (outrosItens) {
         // Whatever still shows a gone item (a delegate being torn down) reads it until it goes.
         for (const QList<ItemPedidoStore *> &restantes : std::as_const(porId)) {
-            for (ItemPedidoStore *item : restantes)
+            for (ItemPedidoStore *item : restantes) {
+                m_saidos.removeOne(item);
                 item->deleteLater();
+            }
         }
         emit itensChanged();
     }
@@ -249,6 +314,47 @@ bool PedidoStore::atualizar(const PedidoEntity &registro) {
     if (!m_disposed)
         _escreverTempo(_calcularDuracaoPreparo(), _calcularDataHoraPrimeiroItem());
     return true;
+}
+
+void PedidoStore::_expirarAlteracoes() {
+    if (!m_comAlteracoes)
+        return;
+    const int minutos = OpcoesQuadro::instance()->minutosAlteracao();
+    const QDateTime agora = Clock::instance()->now();
+    const auto passou = [&](const QDateTime &em) {
+        return minutos <= 0 || em.addSecs(qint64(minutos) * 60) <= agora;
+    };
+    bool restam = false;
+    QList<ItemPedidoStore *> indo;
+    for (ItemPedidoStore *item : std::as_const(m_itens)) {
+        if (item->alteracao() != ItemPedidoStore::SemAlteracao) {
+            if (passou(item->alteracaoEm())) {
+                if (m_saidos.removeOne(item))
+                    indo.append(item);
+                else
+                    item->setAlteracao(ItemPedidoStore::SemAlteracao);
+            } else {
+                restam = true;
+            }
+        }
+        if (item->quantidadeAnterior()) {
+            if (passou(item->quantidadeAlteradaEm()))
+                item->setQuantidadeAnterior(std::nullopt);
+            else
+                restam = true;
+        }
+    }
+    m_comAlteracoes = restam;
+    if (indo.isEmpty())
+        return;
+    {
+        const PropertyUpdateGroup grupo;
+        m_itens.removeIf([&](ItemPedidoStore *item) { return indo.contains(item); });
+        m_versaoItens = m_versaoItens.value() + 1;
+    }
+    for (ItemPedidoStore *item : std::as_const(indo))
+        item->deleteLater();
+    emit itensChanged();
 }
 
 void PedidoStore::marcarRemovido() {
@@ -278,24 +384,33 @@ bool PedidoStore::_equalsToGroupByPedido(const ItemPedidoEntity &a, const ItemPe
                        });
 }
 
+bool PedidoStore::_mesmasMarcas(const ItemPedidoStore *a, const ItemPedidoStore *b) {
+    return a->alteracao() == b->alteracao() && !a->quantidadeAnterior() == !b->quantidadeAnterior();
+}
+
 QList<PedidoStore::Linha> PedidoStore::_agruparItensIguais() const {
     (void)m_versaoItens.value();
     QList<Linha> linhas;
     linhas.reserve(m_itens.size());
     for (qsizetype i = 0; i < m_itens.size(); ++i) {
         ItemPedidoEntity copia = m_itens[i]->toEntity();
+        const ItemPedidoStore::Alteracao alteracao = m_itens[i]->bindableAlteracao().value();
+        const std::optional<double> quantidadeAnterior =
+            m_itens[i]->bindableQuantidadeAnterior().value();
         // Composed items are listed one by one, and a single item never merges into one: its
-        // quantity would be added to the composed item's.
-        if (copia.sabores.isEmpty()) {
+        // quantity would be added to the composed item's. An item whose quantity changed is
+        // listed alone, so that its line shows its own quantity before and after.
+        if (copia.sabores.isEmpty() && !quantidadeAnterior) {
             const auto linha = std::find_if(linhas.begin(), linhas.end(), [&](const Linha &l) {
-                return l.item.sabores.isEmpty() && _equalsToGroupByPedido(copia, l.item, false);
+                return l.item.sabores.isEmpty() && l.alteracao == alteracao &&
+                       !l.quantidadeAnterior && _equalsToGroupByPedido(copia, l.item, false);
             });
             if (linha != linhas.end()) {
                 linha->item.quantidade += copia.quantidade;
                 continue;
             }
         }
-        linhas.append({i, std::move(copia)});
+        linhas.append({i, std::move(copia), alteracao, quantidadeAnterior});
     }
     return linhas;
 }
@@ -304,6 +419,12 @@ QList<PedidoStore::Linha> PedidoStore::_agruparItensIguais() const {
 // item keeps its store (and its delegate), updated in place; others are inserted or removed.
 void PedidoStore::_sincronizarItensAguardando() {
     const QList<Linha> linhas = m_linhas.value();
+    const auto marcar = [](ItemPedidoStore *copia, const Linha &linha) {
+        if (copia->alteracao() != linha.alteracao)
+            copia->setAlteracao(linha.alteracao);
+        if (copia->quantidadeAnterior() != linha.quantidadeAnterior)
+            copia->setQuantidadeAnterior(linha.quantidadeAnterior);
+    };
     qsizetype atual = 0;
     for (const Linha &linha : linhas) {
         while (atual < m_origensItensAguardando.size() &&
@@ -325,15 +446,19 @@ void PedidoStore::_sincronizarItensAguardando() {
                     copia->setStatus(linha.item.status);
                     copia->setDataHoraFinalizadoPreparo(linha.item.dataHoraFinalizadoPreparo);
                 } else {
-                    m_itensAguardando
-                        ->replace(int(atual), ItemPedidoStoreFactory::fromEntity(linha.item, this))
-                        ->deleteLater();
+                    ItemPedidoStore *nova = ItemPedidoStoreFactory::fromEntity(linha.item, this);
+                    marcar(nova, linha);
+                    m_itensAguardando->replace(int(atual), nova)->deleteLater();
+                    ++atual;
+                    continue;
                 }
             }
+            marcar(copia, linha);
         } else {
+            ItemPedidoStore *nova = ItemPedidoStoreFactory::fromEntity(linha.item, this);
+            marcar(nova, linha);
             m_origensItensAguardando.insert(atual, linha.origem);
-            m_itensAguardando->insert(int(atual),
-                                      ItemPedidoStoreFactory::fromEntity(linha.item, this));
+            m_itensAguardando->insert(int(atual), nova);
         }
         ++atual;
     }
@@ -371,6 +496,7 @@ std::optional<std::chrono::milliseconds> PedidoStore::_calcularDuracaoPreparo() 
 
 void PedidoStore::_calcularData() {
     _escreverTempo(m_duracaoPreparo, m_dataHoraPrimeiroItem);
+    _expirarAlteracoes();
 }
 
 void PedidoStore::_escreverTempo(const std::optional<std::chrono::milliseconds> &duracaoPreparo,

@@ -211,7 +211,10 @@ public:
     // Takes the source's newer version of the same order in place: its fields, and its items
     // matched by id (kept and updated, new ones added, gone ones dropped). The store's own status
     // write in progress (alterandoStatus) is left alone. Returns whether anything changed.
-    bool atualizar(const PedidoEntity &registro);
+    // With the board's changed_minutes on, the edits are marked on the items for that long: added
+    // ones Novo (counted in `itensNovos`), cancelled ones Cancelado (a dropped one stays, deleted,
+    // until its mark goes), a changed quantity keeps the one before.
+    bool atualizar(const PedidoEntity &registro, qsizetype *itensNovos = nullptr);
 
     // Stops the clock for good; the store is not used afterwards.
     Q_INVOKABLE void dispose();
@@ -261,12 +264,18 @@ signals:
     void removidoChanged();
 
 private:
-    // One line of the card: the merged copy and the position in `itens` of the item it copies.
+    // One line of the card: the merged copy and the position in `itens` of the item it copies,
+    // with the marks of the items it stands for (a marked item is never merged with another kind).
     struct Linha {
         qsizetype origem;
         ItemPedidoEntity item;
+        ItemPedidoStore::Alteracao alteracao = ItemPedidoStore::SemAlteracao;
+        std::optional<double> quantidadeAnterior;
         friend bool operator==(const Linha &, const Linha &) = default;
     };
+    static bool _mesmasMarcas(const ItemPedidoStore *a, const ItemPedidoStore *b);
+    // Takes off the marks whose time is up, and the dropped items they kept.
+    void _expirarAlteracoes();
 
     static bool _equalsToGroupByPedido(const ItemPedidoEntity &a, const ItemPedidoEntity &b,
                                        bool ignorarStatus);
@@ -299,6 +308,10 @@ private:
     bool m_disposed = false;
     PedidoEntity m_registro;
     bool m_removido = false;
+    // Items the source dropped, kept (deleted and marked Cancelado) until their mark goes.
+    QList<ItemPedidoStore *> m_saidos;
+    // Whether some item may carry a mark, so that a tick without any costs nothing.
+    bool m_comAlteracoes = false;
 
     Q_OBJECT_BINDABLE_PROPERTY(PedidoStore, QString, m_identificador,
                                &PedidoStore::identificadorChanged)

@@ -131,7 +131,7 @@ Item {
                     Layout.fillWidth: true
                     textoVerificado: linha.item.descricao
                     permitido: !linha.item.deletado
-                    Layout.leftMargin: 8
+                    Layout.leftMargin: 8 + (anterior.visible ? anterior.width + 6 : 0)
                     Layout.rightMargin: 8
                     text: FormatacaoPedido.linhaItem(linha.item.quantidade, linha.item.numeroCasasDecimais,
                                                      linha.item.descricao)
@@ -144,6 +144,25 @@ Item {
                     pesoNormal: AppTheme.titleLargeWeight
                     font.strikeout: linha.item.deletado
                     corNormal: linha.corTexto
+
+                    // The quantity before the point of sale changed it, struck through beside it.
+                    Text {
+                        id: anterior
+                        objectName: "quantidadeAnterior"
+                        visible: linha.item.quantidadeAnterior !== undefined
+                        anchors.right: parent.left
+                        anchors.rightMargin: 6
+                        anchors.top: parent.top
+                        text: visible ? FormatacaoPedido.quantidadeItem(linha.item.quantidadeAnterior,
+                                                                        linha.item.numeroCasasDecimais)
+                                      : ""
+                        textFormat: Text.PlainText
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: AppTheme.itemTextSize
+                        font.weight: AppTheme.titleLargeWeight
+                        font.strikeout: true
+                        color: AppTheme.itemOldQuantityForeground
+                    }
                 }
 
                 // A discarded order's stores die before these delegates do: the bindings below
@@ -218,6 +237,11 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 spacing: 0
 
+                MarcaAlteracaoWidget {
+                    objectName: "marcaAlteracao"
+                    anchors.verticalCenter: parent.verticalCenter
+                    alteracao: linha.item.alteracao
+                }
                 Item {
                     visible: linha.item.finalizado
                     width: 4

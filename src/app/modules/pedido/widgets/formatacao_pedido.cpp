@@ -43,6 +43,10 @@ QString FormatacaoPedido::linhaItem(double quantidade, int numeroCasasDecimais,
         descricao);
 }
 
+QString FormatacaoPedido::quantidadeItem(double quantidade, int numeroCasasDecimais) {
+    return DoubleExtension::numberFormat(quantidade, numeroCasasDecimais) + u'x';
+}
+
 QString FormatacaoPedido::linhaSabor(const SaborItemStore *sabor, int numeroSabores) {
     if (!sabor)
         return {};

@@ -35,6 +35,8 @@ public:
     // "2x X-Bacon": the quantity with the item's own decimal places.
     Q_INVOKABLE static QString linhaItem(double quantidade, int numeroCasasDecimais,
                                          const QString &descricao);
+    // "2x": an item's quantity alone, as linhaItem begins.
+    Q_INVOKABLE static QString quantidadeItem(double quantidade, int numeroCasasDecimais);
     // "1/2x Calabresa" for a flavour of a multi-flavour item, else "1x Batata".
     Q_INVOKABLE static QString linhaSabor(const SaborItemStore *sabor, int numeroSabores);
     Q_INVOKABLE static QString linhaComplemento(const QString &descricao);
