@@ -56,7 +56,7 @@ Item {
         }
 
         function criarCard(dados) {
-            const pedido = Fixtures.controlador.adicionar(dados)
+            const pedido = Fixtures.fonte.adicionar(dados)
             const card = createTemporaryObject(cardComponent, raiz, { pedido: pedido })
             verify(card)
             return card
@@ -200,7 +200,7 @@ Item {
         function test_dialogo(dado) {
             if (dado.palavras !== undefined)
                 OpcoesQuadro.palavrasAtencao = dado.palavras
-            const pedido = Fixtures.controlador.adicionar({
+            const pedido = Fixtures.fonte.adicionar({
                 itens: [{ descricao: "Pizza vegana", observacao: dado.observacao, status: 1 }] })
             const dialogo = createTemporaryObject(dialogoComponent, raiz, {
                 item: pedido.itensAguardando.get(0).clone() })

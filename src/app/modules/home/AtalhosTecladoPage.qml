@@ -253,8 +253,9 @@ Rectangle {
                 visible: OpcoesQuadro.palavrasAtencao.length > 0
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                text: "Observações e itens com " + OpcoesQuadro.palavrasAtencao.join(", ")
-                textoVerificado: OpcoesQuadro.palavrasAtencao.join(", ")
+                // A QStringList is a JavaScript array here; Qt 6.4's qmllint does not know it.
+                text: "Observações e itens com " + OpcoesQuadro.palavrasAtencao.join(", ") // qmllint disable
+                textoVerificado: OpcoesQuadro.palavrasAtencao.join(", ") // qmllint disable
                 wrapMode: Text.WordWrap
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 24
