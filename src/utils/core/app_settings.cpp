@@ -48,6 +48,7 @@ const Entry kEntries[] = {
     {"board/mode", &AppSettings::boardMode, "cozinha"},
     {"board/pickup_minutes", &AppSettings::boardPickupMinutes, "10"},
     {"board/changed_minutes", &AppSettings::boardChangedMinutes, "5"},
+    {"board/expo_stations", &AppSettings::boardExpoStations, ""},
 };
 
 QString envName(const char *key) {
@@ -140,6 +141,14 @@ AppSettings::Board AppSettings::board() const {
         naoNegativo("board/pickup_minutes", boardPickupMinutes, padrao.pickupMinutes);
     board.changedMinutes =
         naoNegativo("board/changed_minutes", boardChangedMinutes, padrao.changedMinutes);
+    const QStringList estacoes = palavras(boardExpoStations);
+    if (estacoes.size() == 1 && estacoes.first().compare(u"all", Qt::CaseInsensitive) == 0) {
+        board.expoAll = true;
+    } else {
+        for (const QString &estacao : estacoes)
+            if (!board.expoStations.contains(estacao))
+                board.expoStations << estacao;
+    }
     return board;
 }
 

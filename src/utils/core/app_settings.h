@@ -35,6 +35,7 @@ struct AppSettings {
     QString boardMode;           // [board] mode: cozinha (the board) or retirada (pickup screen)
     QString boardPickupMinutes;  // [board] pickup_minutes: how long a ready number stays shown
     QString boardChangedMinutes; // [board] changed_minutes: how long an order's edits stay marked
+    QString boardExpoStations;   // [board] expo_stations: station ids of the expo view, or all
 
     // The [board] options read as numbers and switches. A value that is not one is reported (in
     // the log, naming the key) and replaced by its default.
@@ -62,6 +63,11 @@ struct AppSettings {
         bool retirada = false; // mode=retirada: the customers' pickup screen instead of the board
         int pickupMinutes = 10;
         int changedMinutes = 5; // 0: edits are not marked
+        // The expo view's stations: their ids, trimmed and distinct, in the order written; empty:
+        // the board of the paired station. expoAll: every active station (expo_stations=all).
+        QStringList expoStations;
+        bool expoAll = false;
+        bool expo() const { return expoAll || !expoStations.isEmpty(); }
     };
     Board board() const;
 

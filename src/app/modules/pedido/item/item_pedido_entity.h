@@ -35,6 +35,10 @@ struct ItemPedidoEntity {
     // 0 for products sold in whole units.
     int numeroCasasDecimais = 0;
     std::optional<QDateTime> dataHoraFinalizadoPreparo{};
+    // The production station that makes the item, filled in only by a source that reads several
+    // (the expo view); empty otherwise.
+    QString idPontoImpressao{};
+    QString nomePontoImpressao{};
 
     friend bool operator==(const ItemPedidoEntity &, const ItemPedidoEntity &) = default;
 };
