@@ -233,6 +233,31 @@ private slots:
         QCOMPARE(settings.board().retirada, retirada);
     }
 
+    // expo_stations: ids trimmed and distinct in the order written, or all.
+    void boardExpoStations_data() {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QStringList>("estacoes");
+        QTest::addColumn<bool>("todas");
+        QTest::newRow("empty: off") << QString() << QStringList() << false;
+        QTest::newRow("blank entries: off") << u" , ,"_qs << QStringList() << false;
+        QTest::newRow("list") << u"3, 1 ,7"_qs << QStringList{u"3"_qs, u"1"_qs, u"7"_qs} << false;
+        QTest::newRow("repeated once") << u"2,2,5,2"_qs << QStringList{u"2"_qs, u"5"_qs} << false;
+        QTest::newRow("all") << u" ALL "_qs << QStringList() << true;
+        QTest::newRow("all among ids is an id") << u"1,all"_qs << QStringList{u"1"_qs, u"all"_qs}
+                                                << false;
+    }
+    void boardExpoStations() {
+        QFETCH(QString, valor);
+        QFETCH(QStringList, estacoes);
+        QFETCH(bool, todas);
+        AppSettings settings = AppSettings::load(u"/nonexistent/tavrik.ini"_qs);
+        settings.boardExpoStations = valor;
+        const AppSettings::Board board = settings.board();
+        QCOMPARE(board.expoStations, estacoes);
+        QCOMPARE(board.expoAll, todas);
+        QCOMPARE(board.expo(), todas || !estacoes.isEmpty());
+    }
+
     // The documented example holds every setting with the values the code falls back to.
     void exampleFileMatchesDefaults() {
         const QString example = fonteDoTeste("/config/tavrik.example.ini");
@@ -272,6 +297,7 @@ private slots:
         QCOMPARE(exemplo.retirada, padrao.retirada);
         QCOMPARE(exemplo.pickupMinutes, padrao.pickupMinutes);
         QCOMPARE(exemplo.changedMinutes, padrao.changedMinutes);
+        QCOMPARE(exemplo.expo(), padrao.expo());
     }
 
     // A number or switch that cannot be read keeps its default instead of turning a feature off.

@@ -40,6 +40,22 @@ void OpcoesQuadro::recarregar() {
     setModoRetirada(board.retirada);
     setMinutosRetirada(board.pickupMinutes);
     setMinutosAlteracao(board.changedMinutes);
+    setEstacoesExpo(board.expoStations);
+    setExpoTodas(board.expoAll);
+}
+
+void OpcoesQuadro::setEstacoesExpo(const QStringList &value) {
+    if (value == m_estacoesExpo)
+        return;
+    m_estacoesExpo = value;
+    emit expoChanged();
+}
+
+void OpcoesQuadro::setExpoTodas(bool value) {
+    if (value == m_expoTodas)
+        return;
+    m_expoTodas = value;
+    emit expoChanged();
 }
 
 void OpcoesQuadro::setPalavrasAtencao(const QStringList &value) {

@@ -52,6 +52,11 @@ class OpcoesQuadro : public QObject {
     // Minutes an edit of an order on the board stays marked on its items; 0: no marks.
     Q_PROPERTY(int minutosAlteracao READ minutosAlteracao WRITE setMinutosAlteracao NOTIFY
                    minutosAlteracaoChanged BINDABLE bindableMinutosAlteracao)
+    // The expo view (expo_stations): the stations it assembles orders from, in the order given,
+    // or every active one (expoTodas). `expo`: either is set, so the view replaces the board.
+    Q_PROPERTY(QStringList estacoesExpo READ estacoesExpo WRITE setEstacoesExpo NOTIFY expoChanged)
+    Q_PROPERTY(bool expoTodas READ expoTodas WRITE setExpoTodas NOTIFY expoChanged)
+    Q_PROPERTY(bool expo READ expo NOTIFY expoChanged)
 
 public:
     static OpcoesQuadro *instance();
@@ -76,6 +81,9 @@ public:
     bool modoRetirada() const { return m_modoRetirada; }
     int minutosRetirada() const { return m_minutosRetirada; }
     int minutosAlteracao() const { return m_minutosAlteracao; }
+    QStringList estacoesExpo() const { return m_estacoesExpo; }
+    bool expoTodas() const { return m_expoTodas; }
+    bool expo() const { return m_expoTodas || !m_estacoesExpo.isEmpty(); }
     void setMinutosAtencao(int value) { m_minutosAtencao = value; }
     void setMinutosAtraso(int value) { m_minutosAtraso = value; }
     void setReconexaoAutomatica(bool value) { m_reconexaoAutomatica = value; }
@@ -89,6 +97,8 @@ public:
     void setModoRetirada(bool value) { m_modoRetirada = value; }
     void setMinutosRetirada(int value) { m_minutosRetirada = value; }
     void setMinutosAlteracao(int value) { m_minutosAlteracao = value; }
+    void setEstacoesExpo(const QStringList &value);
+    void setExpoTodas(bool value);
     QBindable<int> bindableMinutosAtencao() { return &m_minutosAtencao; }
     QBindable<int> bindableMinutosAtraso() { return &m_minutosAtraso; }
     QBindable<bool> bindableReconexaoAutomatica() { return &m_reconexaoAutomatica; }
@@ -116,6 +126,7 @@ signals:
     void modoRetiradaChanged();
     void minutosRetiradaChanged();
     void minutosAlteracaoChanged();
+    void expoChanged();
 
 private:
     // Private: QML must get instance(), not a second one built by default.
@@ -144,4 +155,7 @@ private:
                                &OpcoesQuadro::minutosRetiradaChanged)
     Q_OBJECT_BINDABLE_PROPERTY(OpcoesQuadro, int, m_minutosAlteracao,
                                &OpcoesQuadro::minutosAlteracaoChanged)
+    // Read when the screens and the source are built, never bound to.
+    QStringList m_estacoesExpo;
+    bool m_expoTodas = false;
 };
