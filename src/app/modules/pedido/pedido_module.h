@@ -30,10 +30,13 @@ public:
         });
         binds.factory<PainelRetirada>(&PainelRetirada::create);
     }
-    // mode=retirada: the pickup screen takes the board's place (and its entry in the menu).
+    // mode=retirada: the pickup screen takes the board's place (and its entry in the menu);
+    // otherwise expo_stations: the expo view does.
     void routes(RouteBuilder &routes) override {
-        routes.child(QStringLiteral("/"), PageRef::fromType(OpcoesQuadro::instance()->modoRetirada()
-                                                                ? QStringLiteral("RetiradaPage")
-                                                                : QStringLiteral("PedidoPage")));
+        const OpcoesQuadro *opcoes = OpcoesQuadro::instance();
+        routes.child(QStringLiteral("/"),
+                     PageRef::fromType(opcoes->modoRetirada() ? QStringLiteral("RetiradaPage")
+                                       : opcoes->expo()       ? QStringLiteral("ExpoPage")
+                                                              : QStringLiteral("PedidoPage")));
     }
 };

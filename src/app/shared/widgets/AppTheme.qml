@@ -178,6 +178,16 @@ QtObject {
     readonly property int pickupHeaderSize: 64
     readonly property int pickupNumberSize: 112
     readonly property int pickupNumberWeight: Font.Bold
+    // The expo view, read from a few metres: large type, a thick edge on a complete order, and a
+    // bump button a greasy finger finds.
+    readonly property int expoTitleSize: 28
+    readonly property int expoStationSize: 18
+    readonly property int expoItemSize: 24
+    readonly property int expoStatusSize: 16
+    readonly property int expoButtonHeight: 72
+    readonly property int expoButtonTextSize: 28
+    readonly property int expoCompleteEdge: 6
+    readonly property int expoCardWidth: 400
 
     // Buttons
     readonly property int buttonHeight: 40

@@ -2,6 +2,8 @@
 
 #include "app/framework/injector.h"
 #include "app/modules/vinculacao/i_vinculacao_service.h"
+#include "app/shared/classes/opcoes_quadro.h"
+#include "pedido_hub_expo.h"
 #include "pedido_hub_loja_teste.h"
 #include "pedido_hub_quastel.h"
 #include "pedido_hub_zelmo.h"
@@ -41,8 +43,13 @@ QCoro::Task<std::shared_ptr<PedidoHub>> PedidoHub::newInstance(Injector &injecto
         co_return injector.get<PedidoHubLojaTeste>();
     if (aplicativo == AplicativoEnum::quastel)
         co_return injector.get<PedidoHubQuastel>();
-    if (aplicativo == AplicativoEnum::zelmo)
+    if (aplicativo == AplicativoEnum::zelmo) {
+        // The expo view reads every listed station, each through a source of its own.
+        const OpcoesQuadro *opcoes = OpcoesQuadro::instance();
+        if (opcoes->expo())
+            co_return PedidoHubExpo::daNuvem(injector, opcoes->estacoesExpo(), opcoes->expoTodas());
         co_return injector.get<PedidoHubZelmo>();
+    }
     // Products declared after these have no source.
     throw AppException(QStringLiteral("Aplicativo não suportado."));
 }

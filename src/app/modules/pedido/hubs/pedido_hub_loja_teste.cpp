@@ -45,7 +45,68 @@ void setStatus(PedidoEntity &pedido, StatusPedidoEnum status) {
 }
 } // namespace
 
-PedidoHubLojaTeste::PedidoHubLojaTeste() : m_balcao(OpcoesQuadro::instance()->modoRetirada()) {}
+PedidoHubLojaTeste::PedidoHubLojaTeste()
+    : m_balcao(OpcoesQuadro::instance()->modoRetirada()),
+      m_expo(!m_balcao && OpcoesQuadro::instance()->expo()) {}
+
+QList<std::pair<QString, QString>> PedidoHubLojaTeste::estacoesExpo() {
+    return {{QStringLiteral("10"), QStringLiteral("Cozinha")},
+            {QStringLiteral("20"), QStringLiteral("Bar")},
+            {QStringLiteral("30"), QStringLiteral("Sobremesas")}};
+}
+
+// Four orders, each with items at the three stations and the stations at different stages: one
+// just in, two partly made, one whose every station is done.
+QList<PedidoEntity> PedidoHubLojaTeste::_pedidosExpo() {
+    static const QStringList produtosEstacao[3] = {
+        {QStringLiteral("X-Bacon"), QStringLiteral("Pizza de calabresa"),
+         QStringLiteral("X-Salada"), QStringLiteral("Pizza de frango")},
+        {QStringLiteral("Coca-Cola"), QStringLiteral("Suco de laranja"), QStringLiteral("Guaraná"),
+         QStringLiteral("Água")},
+        {QStringLiteral("Pudim"), QStringLiteral("Sorvete de creme"),
+         QStringLiteral("Petit gâteau"), QStringLiteral("Mousse de maracujá")}};
+    using S = StatusPedidoEnum;
+    // Per order, each station's stage.
+    static const S etapas[4][3] = {{S::aguardando, S::aguardando, S::aguardando},
+                                   {S::emAndamento, S::finalizado, S::aguardando},
+                                   {S::finalizado, S::finalizado, S::emAndamento},
+                                   {S::finalizado, S::finalizado, S::finalizado}};
+    const QList<std::pair<QString, QString>> estacoes = estacoesExpo();
+    QList<PedidoEntity> pedidos;
+    for (int i = 0; i < 4; ++i) {
+        PedidoEntity pedido{.identificador = QString::number(10 + i),
+                            .numeroAtendimento = sortear(),
+                            .externalId = UuidUtils::v1(),
+                            .tipoPedido = TipoPedidoEnum::mesa,
+                            .atendente = QStringLiteral("Garçom"),
+                            .observacao = std::nullopt,
+                            .itens = {},
+                            .codigoPedido = QString::number(i)};
+        for (int e = 0; e < 3; ++e) {
+            // One or two items at each station.
+            for (int j = 0; j < 1 + (i + e) % 2; ++j) {
+                const S status = etapas[i][e];
+                pedido.itens.append(ItemPedidoEntity{
+                    .descricao = produtosEstacao[e].at((i + j) % produtosEstacao[e].size()),
+                    .dataHoraPedido = Clock::instance()->now().addSecs(-240 * i),
+                    .quantidade = double(1 + j),
+                    .externalId = UuidUtils::v1(),
+                    .status = status,
+                    .deletado = false,
+                    .codigoPedido = pedido.codigoPedido,
+                    .tipoItem = TipoItemEnum::normal,
+                    .numeroCasasDecimais = 0,
+                    .dataHoraFinalizadoPreparo = status == S::finalizado
+                                                     ? std::optional(Clock::instance()->now())
+                                                     : std::nullopt,
+                    .idPontoImpressao = estacoes[e].first,
+                    .nomePontoImpressao = estacoes[e].second});
+            }
+        }
+        pedidos.append(std::move(pedido));
+    }
+    return pedidos;
+}
 
 PedidoHubLojaTeste::~PedidoHubLojaTeste() = default;
 
@@ -171,6 +232,11 @@ QCoro::Task<QList<PedidoEntity>> PedidoHubLojaTeste::getAll(VinculacaoEntity, QS
         const QList<PedidoEntity> copia = m_pedidosBalcao;
         co_return copia;
     }
+    if (m_expo) {
+        m_pedidos = _pedidosExpo();
+        const QList<PedidoEntity> copia = m_pedidos;
+        co_return copia;
+    }
     QList<PedidoEntity> pedidos;
     pedidos.reserve(kPedidos);
     for (int i = 0; i < kPedidos; ++i) {
@@ -258,12 +324,20 @@ QCoro::Task<> PedidoHubLojaTeste::monitorarVinculo(VinculacaoEntity) {
 // The status is kept on the orders the store edits, so that an edit does not undo it.
 QCoro::Task<> PedidoHubLojaTeste::alterarStatusProducao(QString codigoPedido,
                                                         std::optional<QDateTime>,
-                                                        QString idPedidoExterno, QString,
+                                                        QString idPedidoExterno,
+                                                        QString idPontoImpressao,
                                                         StatusPedidoEnum status) {
+    // In the expo demonstration a write naming one of its stations is that station's.
+    const QList<std::pair<QString, QString>> estacoes = m_expo ? estacoesExpo() : decltype(estacoes){};
+    const bool daEstacao = std::any_of(estacoes.cbegin(), estacoes.cend(), [&](const auto &e) {
+        return e.first == idPontoImpressao;
+    });
     for (PedidoEntity &pedido : m_pedidos) {
         if (pedido.codigoPedido == codigoPedido && pedido.externalId == idPedidoExterno) {
-            for (ItemPedidoEntity &item : pedido.itens)
-                item.status = status;
+            for (ItemPedidoEntity &item : pedido.itens) {
+                if (!daEstacao || item.idPontoImpressao == idPontoImpressao)
+                    item.status = status;
+            }
         }
     }
     co_await Clock::instance()->sleep(kDemoraGravacao);

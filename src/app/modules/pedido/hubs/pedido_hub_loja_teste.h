@@ -16,6 +16,10 @@ class ClockTicker;
 // For the pickup screen (mode=retirada) it keeps a few counter and pickup orders instead and
 // moves them along by itself every few seconds: one step for the oldest open order, a new order
 // now and then, and a finished order dropped as the real sources drop theirs.
+//
+// For the expo view (expo_stations set) each order's items are spread over three stations
+// (estacoesExpo) at different stages; an order-level write naming one of them changes that
+// station's items only, any other (the pairing's) the whole order.
 class PedidoHubLojaTeste final : public PedidoHub {
     Q_OBJECT
 public:
@@ -29,6 +33,8 @@ public:
     // The note of the second order and of the first item of the fourth: attention words.
     static QString observacaoPedido();
     static QString observacaoItem();
+    // The expo demonstration's stations: (id, name).
+    static QList<std::pair<QString, QString>> estacoesExpo();
     // A whole number from 1 to n, uniformly, from a fresh generator at every call.
     static int sortear(int n = 999);
 
@@ -52,9 +58,11 @@ public:
 
 private:
     PedidoEntity _pedidoBalcao(StatusPedidoEnum status);
+    QList<PedidoEntity> _pedidosExpo();
     void _moverBalcao();
 
     bool m_balcao;
+    bool m_expo;
     QList<PedidoEntity> m_pedidosBalcao;
     int m_proximoNumero = 101;
     std::unique_ptr<ClockTicker> m_movimento;

@@ -41,8 +41,9 @@ private:
 };
 
 PedidoHubZelmo::PedidoHubZelmo(std::shared_ptr<IVinculacaoService> vinculacaoService,
-                               std::shared_ptr<ZelmoCloudApi> api)
-    : m_api(std::move(api)), m_prontidao(std::make_shared<ProntidaoFonteZelmo>()) {
+                               std::shared_ptr<ZelmoCloudApi> api, QString idPontoImpressao)
+    : m_api(std::move(api)), m_prontidao(std::make_shared<ProntidaoFonteZelmo>()),
+      m_idPontoImpressao(std::move(idPontoImpressao)) {
     fireAndForget(construir(std::move(vinculacaoService)), QStringLiteral("Fonte de pedidos"));
 }
 
@@ -76,7 +77,9 @@ QCoro::Task<> PedidoHubZelmo::construir(std::shared_ptr<IVinculacaoService> vinc
          ZelmoCloudApi::valorCabecalho(AppSettings::current().cloudKey)},
         {QByteArrayLiteral("CPFCNPJ"), digitos},
         {QByteArrayLiteral("userId"),
-         "group_" + digitos + '_' + vinculacao->idPontoImpressao.toUtf8()},
+         "group_" + digitos + '_' +
+             (m_idPontoImpressao.isEmpty() ? vinculacao->idPontoImpressao : m_idPontoImpressao)
+                 .toUtf8()},
     };
     // The client applies a local server's address once its own read is done; its failure is
     // its requests' business.

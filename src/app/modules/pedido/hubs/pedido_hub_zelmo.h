@@ -19,8 +19,10 @@ class PedidoHubZelmo final : public PedidoHub {
 public:
     // `api` must have been built before this call, so that a local server's address is in force
     // when the hub's address is taken. Reads the stored pairing without waiting for it.
+    // `idPontoImpressao`: the station whose hub group it joins, when not the pairing's (the expo
+    // view's source has one of these per station).
     PedidoHubZelmo(std::shared_ptr<IVinculacaoService> vinculacaoService,
-                   std::shared_ptr<ZelmoCloudApi> api);
+                   std::shared_ptr<ZelmoCloudApi> api, QString idPontoImpressao = {});
     ~PedidoHubZelmo() override;
 
     // "NovoPedido" and "RemoverPedido" arguments as records, sorted; a misfit fails them all.
@@ -56,5 +58,6 @@ private:
     // Whether the pairing has been read; shared with the operations waiting for it, which may
     // outlive this source.
     std::shared_ptr<ProntidaoFonteZelmo> m_prontidao;
+    // The station of its hub group; empty: the pairing's.
     QString m_idPontoImpressao;
 };

@@ -7,6 +7,7 @@
 
 ItemPedidoStore::ItemPedidoStore(const ItemPedidoEntity &item, QObject *parent)
     : QObject(parent), m_codigoPedido(item.codigoPedido), m_tipoItem(item.tipoItem),
+      m_idPontoImpressao(item.idPontoImpressao), m_nomePontoImpressao(item.nomePontoImpressao),
       m_descricao(item.descricao), m_descricaoDetalhada(item.descricaoDetalhada),
       m_dataHoraPedido(item.dataHoraPedido),
       m_dataHoraFinalizadoPreparo(item.dataHoraFinalizadoPreparo), m_quantidade(item.quantidade),
@@ -38,7 +39,9 @@ void ItemPedidoStore::_construirAninhados(const ItemPedidoEntity &item) {
 
 bool ItemPedidoStore::mesmoItem(const ItemPedidoEntity &item) const {
     return item.externalId == m_externalId.value() && item.tipoItem == m_tipoItem &&
-           item.codigoPedido == m_codigoPedido && item.sabores.isEmpty() == m_sabores.isEmpty();
+           item.codigoPedido == m_codigoPedido && item.sabores.isEmpty() == m_sabores.isEmpty() &&
+           item.idPontoImpressao == m_idPontoImpressao &&
+           item.nomePontoImpressao == m_nomePontoImpressao;
 }
 
 void ItemPedidoStore::atualizar(const ItemPedidoEntity &item) {
@@ -156,6 +159,8 @@ ItemPedidoEntity ItemPedidoStore::toEntity() const {
         .sabores = std::move(sabores),
         .numeroCasasDecimais = m_numeroCasasDecimais,
         .dataHoraFinalizadoPreparo = m_dataHoraFinalizadoPreparo,
+        .idPontoImpressao = m_idPontoImpressao,
+        .nomePontoImpressao = m_nomePontoImpressao,
     };
 }
 

@@ -44,6 +44,9 @@ class ItemPedidoStore : public QObject {
                    BINDABLE bindableNumeroCasasDecimais)
     Q_PROPERTY(QString codigoPedido READ codigoPedido CONSTANT)
     Q_PROPERTY(TipoItemEnum tipoItem READ tipoItem CONSTANT)
+    // The station that makes it, where a source reads several (the expo view); empty otherwise.
+    Q_PROPERTY(QString idPontoImpressao READ idPontoImpressao CONSTANT)
+    Q_PROPERTY(QString nomePontoImpressao READ nomePontoImpressao CONSTANT)
 
     Q_PROPERTY(StatusPedidoEnum status READ status NOTIFY statusChanged BINDABLE bindableStatus)
     Q_PROPERTY(bool alterandoStatus READ alterandoStatus NOTIFY alterandoStatusChanged BINDABLE
@@ -111,6 +114,8 @@ public:
     // Plain fields: carried from the record and back, never observed.
     QString codigoPedido() const { return m_codigoPedido; }
     TipoItemEnum tipoItem() const { return m_tipoItem; }
+    QString idPontoImpressao() const { return m_idPontoImpressao; }
+    QString nomePontoImpressao() const { return m_nomePontoImpressao; }
 
     StatusPedidoEnum status() const { return m_status; }
     QBindable<StatusPedidoEnum> bindableStatus() { return &m_status; }
@@ -145,8 +150,8 @@ public:
     // Yes exactly while the item's status is being written to the order source.
     Q_INVOKABLE bool setAlterandoStatus(bool alterandoStatus);
 
-    // Whether `item` is this item as the source sent it again: same id, kind, batch and whether it
-    // is composed (its composed flag and kind never change on a live store).
+    // Whether `item` is this item as the source sent it again: same id, kind, batch, station and
+    // whether it is composed (none of these change on a live store).
     bool mesmoItem(const ItemPedidoEntity &item) const;
     // Takes the source's values of the same item (mesmoItem) in place; add-ons, flavours and the
     // picture are built again only when they differ.
@@ -202,6 +207,8 @@ private:
     QList<SaborItemStore *> m_sabores;
     QString m_codigoPedido;
     TipoItemEnum m_tipoItem;
+    QString m_idPontoImpressao;
+    QString m_nomePontoImpressao;
     QDateTime m_alteracaoEm;
     QDateTime m_quantidadeAlteradaEm;
     // Moves when the add-ons, flavours or picture are built again, so that bindings reading

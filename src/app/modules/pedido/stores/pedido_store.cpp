@@ -368,6 +368,9 @@ bool PedidoStore::_equalsToGroupByPedido(const ItemPedidoEntity &a, const ItemPe
                                          bool ignorarStatus) {
     if (a.descricao != b.descricao || a.deletado != b.deletado || a.observacao != b.observacao)
         return false;
+    // Each station makes its own (the expo view lists them apart).
+    if (a.idPontoImpressao != b.idPontoImpressao)
+        return false;
     // Items of a fractional unit are never merged.
     if (a.numeroCasasDecimais > 0)
         return false;

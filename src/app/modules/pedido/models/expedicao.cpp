@@ -1,0 +1,238 @@
+#include "expedicao.h"
+
+#include "app/modules/pedido/controllers/pedido_controller.h"
+#include "app/modules/pedido/item/item_pedido_store.h"
+#include "app/modules/pedido/pedido_entity.h"
+#include "app/modules/pedido/stores/pedido_store.h"
+#include "app/shared/models/object_list_model.h"
+#include "app/shared/models/resultado_tarefa.h"
+#include "utils/core/error_handler.h"
+
+#include <QCoroTask>
+
+namespace Expedicao {
+
+QList<Estacao> agrupar(const QList<ItemPedidoEntity> &itens) {
+    QList<Estacao> estacoes;
+    for (qsizetype i = 0; i < itens.size(); ++i) {
+        const ItemPedidoEntity &item = itens[i];
+        auto estacao = std::find_if(estacoes.begin(), estacoes.end(), [&](const Estacao &e) {
+            return e.id == item.idPontoImpressao;
+        });
+        if (estacao == estacoes.end()) {
+            estacoes.append({item.idPontoImpressao,
+                             nomeEstacao(item.idPontoImpressao, item.nomePontoImpressao),
+                             {},
+                             false});
+            estacao = estacoes.end() - 1;
+        }
+        estacao->itens.append(i);
+    }
+    for (Estacao &estacao : estacoes) {
+        QList<ItemPedidoEntity> proprios;
+        for (const qsizetype i : std::as_const(estacao.itens))
+            proprios.append(itens[i]);
+        estacao.pronto = completo(proprios);
+    }
+    return estacoes;
+}
+
+bool completo(const QList<ItemPedidoEntity> &itens) {
+    return PedidoEntity{.itens = itens}.status() == StatusPedidoEnum::finalizado;
+}
+
+QString nomeEstacao(const QString &id, const QString &nome) {
+    if (!nome.trimmed().isEmpty())
+        return nome;
+    if (id.isEmpty())
+        return QStringLiteral("Sem estação");
+    return QStringLiteral("Estação %1").arg(id);
+}
+
+} // namespace Expedicao
+
+ExpedicaoPedido::ExpedicaoPedido(QObject *parent) : QObject(parent) {}
+
+void ExpedicaoPedido::setPedido(PedidoStore *pedido) {
+    if (pedido == m_pedido)
+        return;
+    m_pedido = pedido;
+    _religar();
+    emit pedidoChanged();
+}
+
+// The list of items and each item's status and cancellation.
+void ExpedicaoPedido::_religar() {
+    for (const QMetaObject::Connection &ligacao : std::as_const(m_ligacoes))
+        disconnect(ligacao);
+    m_ligacoes.clear();
+    if (m_pedido) {
+        m_ligacoes << connect(m_pedido, &PedidoStore::itensChanged, this,
+                              &ExpedicaoPedido::_religar);
+        for (ItemPedidoStore *item : m_pedido->itens()) {
+            m_ligacoes << connect(item, &ItemPedidoStore::statusChanged, this,
+                                  &ExpedicaoPedido::_ler);
+            m_ligacoes << connect(item, &ItemPedidoStore::deletadoChanged, this,
+                                  &ExpedicaoPedido::_ler);
+        }
+    }
+    _ler();
+}
+
+void ExpedicaoPedido::_ler() {
+    QList<ItemPedidoEntity> itens;
+    const QList<ItemPedidoStore *> stores = m_pedido ? m_pedido->itens() : QList<ItemPedidoStore *>{};
+    for (const ItemPedidoStore *item : stores)
+        itens.append(item->toEntity());
+    QVariantList estacoes;
+    for (const Expedicao::Estacao &estacao : Expedicao::agrupar(itens)) {
+        QVariantList proprios;
+        for (const qsizetype i : estacao.itens)
+            proprios.append(QVariant::fromValue(static_cast<QObject *>(stores[i])));
+        estacoes.append(QVariantMap{{QStringLiteral("id"), estacao.id},
+                                    {QStringLiteral("nome"), estacao.nome},
+                                    {QStringLiteral("pronto"), estacao.pronto},
+                                    {QStringLiteral("itens"), proprios}});
+    }
+    const bool completo = m_pedido && Expedicao::completo(itens);
+    if (estacoes != m_estacoes) {
+        m_estacoes = estacoes;
+        emit estacoesChanged();
+    }
+    if (completo != m_completo) {
+        m_completo = completo;
+        emit completoChanged();
+    }
+}
+
+PainelExpedicao::PainelExpedicao(QObject *parent)
+    : QObject(parent), m_pedidos(new ObjectListModel(this)) {}
+
+PainelExpedicao::~PainelExpedicao() = default;
+
+QString PainelExpedicao::chave(const PedidoStore *pedido) {
+    return pedido->externalId() + QChar(u'\0') + pedido->codigoPedidoItem();
+}
+
+void PainelExpedicao::setController(PedidoController *controller) {
+    if (controller == m_controller)
+        return;
+    for (const QMetaObject::Connection &ligacao : m_ligacoes)
+        disconnect(ligacao);
+    m_controller = controller;
+    if (controller) {
+        ObjectListModel *origem = controller->pedidos();
+        const auto sincronizar = [this] { _sincronizar(); };
+        m_ligacoes[0] = connect(origem, &QAbstractItemModel::rowsInserted, this, sincronizar);
+        m_ligacoes[1] = connect(origem, &QAbstractItemModel::rowsRemoved, this, sincronizar);
+        m_ligacoes[2] = connect(origem, &QAbstractItemModel::dataChanged, this, sincronizar);
+        m_ligacoes[3] = connect(origem, &QAbstractItemModel::modelReset, this, sincronizar);
+    }
+    _sincronizar();
+    emit controllerChanged();
+}
+
+// The cards in the board's order, the kept complete ones where they stood.
+void PainelExpedicao::_sincronizar() {
+    QList<PedidoStore *> origem =
+        m_controller ? m_controller->pedidos()->as<PedidoStore>() : QList<PedidoStore *>{};
+    QSet<QString> chaves;
+    for (const PedidoStore *pedido : std::as_const(origem))
+        chaves.insert(chave(pedido));
+    // An order the source sends open again is the expeditor's again.
+    for (const PedidoStore *pedido : std::as_const(origem)) {
+        if (!pedido->finalizado())
+            m_expedidos.remove(chave(pedido));
+    }
+    m_expedidos.removeIf([&chaves](const QString &c) { return !chaves.contains(c); });
+
+    // Listed orders the source dropped: complete ones stay, the others go.
+    for (QObject *objeto : m_pedidos->objects()) {
+        auto *pedido = static_cast<PedidoStore *>(objeto);
+        if (origem.contains(pedido) || chaves.contains(chave(pedido)))
+            continue;
+        QList<ItemPedidoEntity> itens;
+        for (const ItemPedidoStore *item : pedido->itens())
+            itens.append(item->toEntity());
+        const bool mantido = std::any_of(m_mantidos.cbegin(), m_mantidos.cend(),
+                                         [pedido](const auto &m) { return m.get() == pedido; });
+        if (Expedicao::completo(itens) && !mantido)
+            m_mantidos.append(pedido->sharedFromThis());
+    }
+    m_mantidos.removeIf([&chaves](const QSharedPointer<PedidoStore> &m) {
+        return chaves.contains(chave(m.get()));
+    });
+
+    QList<PedidoStore *> desejados;
+    for (PedidoStore *pedido : std::as_const(origem)) {
+        if (!m_expedidos.contains(chave(pedido)))
+            desejados.append(pedido);
+    }
+    for (const QSharedPointer<PedidoStore> &mantido : std::as_const(m_mantidos)) {
+        // Where it stood among the others, else at the end.
+        const int antes = m_pedidos->indexOf(mantido.get());
+        qsizetype lugar = desejados.size();
+        for (qsizetype i = 0; i < desejados.size(); ++i) {
+            if (m_pedidos->indexOf(desejados[i]) > antes) {
+                lugar = i;
+                break;
+            }
+        }
+        desejados.insert(lugar, mantido.get());
+    }
+
+    // Rows by removal and insertion only, so that untouched cards keep their delegates.
+    for (int row = m_pedidos->count() - 1; row >= 0; --row) {
+        if (!desejados.contains(static_cast<PedidoStore *>(m_pedidos->get(row))))
+            m_pedidos->removeAt(row);
+    }
+    for (qsizetype i = 0; i < desejados.size(); ++i) {
+        const int atual = m_pedidos->indexOf(desejados[i]);
+        if (atual == int(i))
+            continue;
+        if (atual >= 0)
+            m_pedidos->removeAt(atual);
+        m_pedidos->insert(int(i), desejados[i]);
+    }
+}
+
+void PainelExpedicao::_retirar(PedidoStore *pedido) {
+    m_mantidos.removeIf([pedido](const auto &m) { return m.get() == pedido; });
+    m_expedidos.insert(chave(pedido));
+    _sincronizar();
+}
+
+void PainelExpedicao::expedir(PedidoStore *pedido) {
+    if (!pedido || pedido->avancandoEtapa() || m_pedidos->indexOf(pedido) < 0)
+        return;
+    QList<ItemPedidoEntity> itens;
+    for (const ItemPedidoStore *item : pedido->itens())
+        itens.append(item->toEntity());
+    if (Expedicao::completo(itens)) {
+        const QString titulo = pedido->titulo();
+        _retirar(pedido);
+        emit expedido(titulo);
+        return;
+    }
+    if (!m_controller)
+        return;
+    // Named first: this compiler destroys twice a coroutine argument converted from a temporary.
+    QPointer<PainelExpedicao> self(this);
+    QPointer<PedidoController> controller(m_controller);
+    QSharedPointer<PedidoStore> alvo = pedido->sharedFromThis();
+    auto expedicao = [](QPointer<PainelExpedicao> self, QPointer<PedidoController> controller,
+                        QSharedPointer<PedidoStore> pedido) -> QCoro::Task<> {
+        const QString titulo = pedido->titulo();
+        const ResultadoTarefa resultado = co_await comoResultado(
+            controller->alterarStatusProducao(pedido.get(), StatusPedidoEnum::finalizado));
+        if (!self)
+            co_return;
+        if (!resultado.ok()) {
+            emit self->falhou(resultado.mensagem());
+            co_return;
+        }
+        self->_retirar(pedido.get());
+        emit self->expedido(titulo);
+    };
+    fireAndForget(expedicao(self, controller, alvo), QStringLiteral("Expedição"));
+}
