@@ -243,8 +243,8 @@ private slots:
         QTest::newRow("list") << u"3, 1 ,7"_qs << QStringList{u"3"_qs, u"1"_qs, u"7"_qs} << false;
         QTest::newRow("repeated once") << u"2,2,5,2"_qs << QStringList{u"2"_qs, u"5"_qs} << false;
         QTest::newRow("all") << u" ALL "_qs << QStringList() << true;
-        QTest::newRow("all among ids is an id") << u"1,all"_qs << QStringList{u"1"_qs, u"all"_qs}
-                                                << false;
+        QTest::newRow("all among ids is an id")
+            << u"1,all"_qs << QStringList{u"1"_qs, u"all"_qs} << false;
     }
     void boardExpoStations() {
         QFETCH(QString, valor);

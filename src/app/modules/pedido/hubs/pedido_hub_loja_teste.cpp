@@ -328,10 +328,10 @@ QCoro::Task<> PedidoHubLojaTeste::alterarStatusProducao(QString codigoPedido,
                                                         QString idPontoImpressao,
                                                         StatusPedidoEnum status) {
     // In the expo demonstration a write naming one of its stations is that station's.
-    const QList<std::pair<QString, QString>> estacoes = m_expo ? estacoesExpo() : decltype(estacoes){};
-    const bool daEstacao = std::any_of(estacoes.cbegin(), estacoes.cend(), [&](const auto &e) {
-        return e.first == idPontoImpressao;
-    });
+    const QList<std::pair<QString, QString>> estacoes =
+        m_expo ? estacoesExpo() : decltype(estacoes){};
+    const bool daEstacao = std::any_of(estacoes.cbegin(), estacoes.cend(),
+                                       [&](const auto &e) { return e.first == idPontoImpressao; });
     for (PedidoEntity &pedido : m_pedidos) {
         if (pedido.codigoPedido == codigoPedido && pedido.externalId == idPedidoExterno) {
             for (ItemPedidoEntity &item : pedido.itens) {

@@ -81,7 +81,8 @@ void ExpedicaoPedido::_religar() {
 
 void ExpedicaoPedido::_ler() {
     QList<ItemPedidoEntity> itens;
-    const QList<ItemPedidoStore *> stores = m_pedido ? m_pedido->itens() : QList<ItemPedidoStore *>{};
+    const QList<ItemPedidoStore *> stores =
+        m_pedido ? m_pedido->itens() : QList<ItemPedidoStore *>{};
     for (const ItemPedidoStore *item : stores)
         itens.append(item->toEntity());
     QVariantList estacoes;

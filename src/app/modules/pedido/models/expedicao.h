@@ -78,8 +78,8 @@ private:
 class PainelExpedicao : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(PedidoController *controller READ controller WRITE setController NOTIFY
-                   controllerChanged)
+    Q_PROPERTY(
+        PedidoController *controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(ObjectListModel *pedidos READ pedidos CONSTANT)
 
 public:
