@@ -89,11 +89,12 @@ Rectangle {
         Flickable {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentHeight: estacoes.implicitHeight + 16
+            contentHeight: estacoes.height + 16
             clip: true
             boundsBehavior: Flickable.StopAtBounds
 
-            ColumnLayout {
+            // Positioners rather than layouts: rows of wrapped text change height as they settle.
+            Column {
                 id: estacoes
                 x: 16
                 y: 8
@@ -103,18 +104,22 @@ Rectangle {
                 Repeater {
                     model: expedicao.estacoes
 
-                    ColumnLayout {
+                    Column {
                         id: estacao
                         required property var modelData
                         objectName: "estacao_" + estacao.modelData.id
-                        Layout.fillWidth: true
+                        width: estacoes.width
                         spacing: 4
 
-                        RowLayout {
-                            Layout.fillWidth: true
+                        Item {
+                            width: parent.width
+                            height: Math.max(nomeEstacao.implicitHeight, estacaoPronta.implicitHeight)
                             Text {
+                                id: nomeEstacao
                                 objectName: "nomeEstacao"
-                                Layout.fillWidth: true
+                                anchors.left: parent.left
+                                anchors.right: estacaoPronta.left
+                                anchors.verticalCenter: parent.verticalCenter
                                 text: String(estacao.modelData.nome).toUpperCase()
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
@@ -125,35 +130,42 @@ Rectangle {
                                 color: AppTheme.surfaceVariantForeground
                             }
                             TagWidget {
+                                id: estacaoPronta
                                 objectName: "estacaoPronta"
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
                                 visible: estacao.modelData.pronto
                                 color: StatusPedidoEnum.finalizado.cor
                                 text: "Pronto"
                             }
                         }
                         Rectangle {
-                            Layout.fillWidth: true
-                            implicitHeight: 1
+                            width: parent.width
+                            height: 1
                             color: AppTheme.outlineVariant
                         }
 
                         Repeater {
                             model: estacao.modelData.itens
 
-                            RowLayout {
+                            Item {
                                 id: linha
                                 required property ItemPedidoStore modelData
-                                Layout.fillWidth: true
-                                spacing: 8
+                                width: estacao.width
+                                height: Math.max(textoItem.height, statusItem.height)
 
                                 Text {
+                                    id: textoItem
                                     objectName: "item"
-                                    Layout.fillWidth: true
+                                    anchors.left: parent.left
+                                    anchors.right: statusItem.visible ? statusItem.left : parent.right
+                                    anchors.rightMargin: 8
+                                    anchors.verticalCenter: parent.verticalCenter
                                     text: FormatacaoPedido.linhaItem(linha.modelData.quantidade,
                                                                      linha.modelData.numeroCasasDecimais,
                                                                      linha.modelData.descricao)
                                     textFormat: Text.PlainText
-                                    wrapMode: Text.Wrap
+                                    wrapMode: Text.WordWrap
                                     font.family: AppTheme.fontFamily
                                     font.pixelSize: AppTheme.expoItemSize
                                     font.strikeout: linha.modelData.deletado
@@ -161,14 +173,18 @@ Rectangle {
                                            ? AppTheme.finishedItemForeground : AppTheme.surfaceForeground
                                 }
                                 Rectangle {
+                                    id: statusItem
                                     objectName: "statusItem"
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
                                     visible: !linha.modelData.deletado
-                                    implicitWidth: rotulo.implicitWidth + 16
-                                    implicitHeight: rotulo.implicitHeight + 8
+                                    width: rotulo.implicitWidth + 16
+                                    height: rotulo.implicitHeight + 8
                                     radius: 6
                                     color: linha.modelData.status.cor
                                     Text {
                                         id: rotulo
+                                        objectName: "rotuloStatus"
                                         anchors.centerIn: parent
                                         text: linha.modelData.status.descricao
                                         textFormat: Text.PlainText
