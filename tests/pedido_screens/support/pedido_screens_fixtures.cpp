@@ -61,6 +61,8 @@ ItemPedidoEntity PedidoScreensFixtures::item(const QVariantMap &dados, const QSt
     item.observacao = textoOpcional(dados, QStringLiteral("observacao"));
     item.externalId = dados.value(QStringLiteral("externalId"), externalIdPadrao).toString();
     item.codigoPedido = codigoPedido;
+    item.idPontoImpressao = dados.value(QStringLiteral("estacao")).toString();
+    item.nomePontoImpressao = dados.value(QStringLiteral("nomeEstacao")).toString();
     item.descricaoDetalhada = textoOpcional(dados, QStringLiteral("descricaoDetalhada"));
     item.ingredientes = textoOpcional(dados, QStringLiteral("ingredientes"));
     item.modoPreparo = textoOpcional(dados, QStringLiteral("modoPreparo"));

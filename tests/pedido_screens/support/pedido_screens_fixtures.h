@@ -22,7 +22,8 @@ class ItemPedidoStore;
 //             observacao, externalId, codigoPedido, itens: [item...] }
 //   item:   { descricao, quantidade, casas, status (StatusPedidoEnum value), deletado,
 //             observacao, complementos: [texto], sabores: [texto], combo, minutos (age),
-//             descricaoDetalhada, ingredientes, modoPreparo, imagemPng, imagemUrl }
+//             descricaoDetalhada, ingredientes, modoPreparo, imagemPng, imagemUrl,
+//             estacao, nomeEstacao (its station, as the expo view's sources tag it) }
 // A key left out keeps the record's default; `null` makes an optional field absent.
 namespace PedidoScreensFixtures {
 PedidoEntity pedido(const QVariantMap &dados);

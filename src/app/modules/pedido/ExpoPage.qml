@@ -173,7 +173,7 @@ Item {
             visible: page.erro === "" && count > 0
             x: 8
             y: 8
-            width: Math.min(contentWidth, parent.width - 16)
+            width: parent.width - 16
             height: parent.height - 16
             orientation: ListView.Horizontal
             spacing: 12

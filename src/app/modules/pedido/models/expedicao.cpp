@@ -9,6 +9,12 @@
 #include "utils/core/error_handler.h"
 
 #include <QCoroTask>
+#include <QTimer>
+#include <chrono>
+
+namespace {
+constexpr std::chrono::seconds kSoltarDepois{2};
+} // namespace
 
 namespace Expedicao {
 
@@ -150,28 +156,26 @@ void PainelExpedicao::_sincronizar() {
     // Listed orders the source dropped: complete ones stay, the others go.
     for (QObject *objeto : m_pedidos->objects()) {
         auto *pedido = static_cast<PedidoStore *>(objeto);
-        if (origem.contains(pedido) || chaves.contains(chave(pedido)))
+        if (origem.contains(pedido) || chaves.contains(chave(pedido)) ||
+            m_mantidos.contains(pedido))
             continue;
         QList<ItemPedidoEntity> itens;
         for (const ItemPedidoStore *item : pedido->itens())
             itens.append(item->toEntity());
-        const bool mantido = std::any_of(m_mantidos.cbegin(), m_mantidos.cend(),
-                                         [pedido](const auto &m) { return m.get() == pedido; });
-        if (Expedicao::completo(itens) && !mantido)
-            m_mantidos.append(pedido->sharedFromThis());
+        if (Expedicao::completo(itens))
+            m_mantidos.append(pedido);
     }
-    m_mantidos.removeIf([&chaves](const QSharedPointer<PedidoStore> &m) {
-        return chaves.contains(chave(m.get()));
-    });
+    // One the source sends again is the board's again.
+    m_mantidos.removeIf([&chaves](PedidoStore *pedido) { return chaves.contains(chave(pedido)); });
 
     QList<PedidoStore *> desejados;
     for (PedidoStore *pedido : std::as_const(origem)) {
         if (!m_expedidos.contains(chave(pedido)))
             desejados.append(pedido);
     }
-    for (const QSharedPointer<PedidoStore> &mantido : std::as_const(m_mantidos)) {
+    for (PedidoStore *mantido : std::as_const(m_mantidos)) {
         // Where it stood among the others, else at the end.
-        const int antes = m_pedidos->indexOf(mantido.get());
+        const int antes = m_pedidos->indexOf(mantido);
         qsizetype lugar = desejados.size();
         for (qsizetype i = 0; i < desejados.size(); ++i) {
             if (m_pedidos->indexOf(desejados[i]) > antes) {
@@ -179,7 +183,7 @@ void PainelExpedicao::_sincronizar() {
                 break;
             }
         }
-        desejados.insert(lugar, mantido.get());
+        desejados.insert(lugar, mantido);
     }
 
     // Rows by removal and insertion only, so that untouched cards keep their delegates.
@@ -195,11 +199,33 @@ void PainelExpedicao::_sincronizar() {
             m_pedidos->removeAt(atual);
         m_pedidos->insert(int(i), desejados[i]);
     }
+    // Listed ones from the board get their share now, while it still holds them.
+    for (PedidoStore *pedido : std::as_const(desejados)) {
+        if (!m_compartilhados.contains(pedido))
+            m_compartilhados.insert(pedido, pedido->sharedFromThis());
+    }
+    // Let go once the views have dropped their cards: a card being torn down still reads its
+    // order, and both go with the same deferred deletes.
+    QList<QSharedPointer<PedidoStore>> soltos;
+    for (auto par = m_compartilhados.begin(); par != m_compartilhados.end();) {
+        if (desejados.contains(par.key())) {
+            ++par;
+        } else {
+            soltos.append(par.value());
+            par = m_compartilhados.erase(par);
+        }
+    }
+    if (!soltos.isEmpty())
+        QTimer::singleShot(kSoltarDepois, this, [soltos] {});
 }
 
 void PainelExpedicao::_retirar(PedidoStore *pedido) {
-    m_mantidos.removeIf([pedido](const auto &m) { return m.get() == pedido; });
+    m_mantidos.removeAll(pedido);
     m_expedidos.insert(chave(pedido));
+    // Off the list first: a complete order the source dropped must not be taken for one to keep.
+    const int row = m_pedidos->indexOf(pedido);
+    if (row >= 0)
+        m_pedidos->removeAt(row);
     _sincronizar();
 }
 
@@ -220,9 +246,11 @@ void PainelExpedicao::expedir(PedidoStore *pedido) {
     // Named first: this compiler destroys twice a coroutine argument converted from a temporary.
     QPointer<PainelExpedicao> self(this);
     QPointer<PedidoController> controller(m_controller);
-    QSharedPointer<PedidoStore> alvo = pedido->sharedFromThis();
+    QSharedPointer<PedidoStore> alvo = m_compartilhados.value(pedido);
     auto expedicao = [](QPointer<PainelExpedicao> self, QPointer<PedidoController> controller,
                         QSharedPointer<PedidoStore> pedido) -> QCoro::Task<> {
+        if (!pedido)
+            co_return;
         const QString titulo = pedido->titulo();
         const ResultadoTarefa resultado = co_await comoResultado(
             controller->alterarStatusProducao(pedido.get(), StatusPedidoEnum::finalizado));

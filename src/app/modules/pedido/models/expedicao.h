@@ -2,6 +2,7 @@
 
 #include "app/modules/pedido/item/item_pedido_entity.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -105,8 +106,11 @@ private:
     QPointer<PedidoController> m_controller;
     QMetaObject::Connection m_ligacoes[4];
     ObjectListModel *m_pedidos;
-    // Complete orders the source no longer sends, kept alive until bumped.
-    QList<QSharedPointer<PedidoStore>> m_mantidos;
+    // A share of every listed order, taken while the board still holds it: an order the source
+    // drops stays readable here while it is listed.
+    QHash<PedidoStore *, QSharedPointer<PedidoStore>> m_compartilhados;
+    // Complete orders the source no longer sends, kept until bumped.
+    QList<PedidoStore *> m_mantidos;
     // Bumped orders the source still sends finished; an order sent open again comes back.
     QSet<QString> m_expedidos;
 };
