@@ -1,6 +1,7 @@
 #include "app/framework/injector.h"
 #include "app/framework/module.h"
 #include "app/modules/pedido/hubs/pedido_hub.h"
+#include "app/modules/pedido/hubs/pedido_hub_expo.h"
 #include "app/modules/pedido/hubs/pedido_hub_loja_teste.h"
 #include "app/modules/pedido/hubs/pedido_hub_quastel.h"
 #include "app/modules/pedido/hubs/pedido_hub_zelmo.h"
@@ -10,6 +11,7 @@
 #include "fake_clock.h"
 #include "flow_fakes.h"
 #include "test_utils.h"
+#include "utils/core/app_settings.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -67,23 +69,41 @@ private slots:
         QTest::addColumn<std::optional<AplicativoEnum>>("aplicativo");
         QTest::addColumn<QString>("falha");
         QTest::addColumn<QString>("fonte"); // class of the source, when there is one
+        QTest::addColumn<QString>("expo");  // expo_stations
         QTest::newRow("no pairing")
-            << std::optional<AplicativoEnum>() << u"Aplicativo não está vinculado."_qs << QString();
+            << std::optional<AplicativoEnum>() << u"Aplicativo não está vinculado."_qs << QString()
+            << QString();
         QTest::newRow("quastel") << std::optional(AplicativoEnum::quastel) << QString()
-                                 << u"PedidoHubQuastel"_qs;
+                                 << u"PedidoHubQuastel"_qs << QString();
         QTest::newRow("zelmo") << std::optional(AplicativoEnum::zelmo) << QString()
-                               << u"PedidoHubZelmo"_qs;
-        QTest::newRow("lojaTeste")
-            << std::optional(AplicativoEnum::lojaTeste) << QString() << u"PedidoHubLojaTeste"_qs;
+                               << u"PedidoHubZelmo"_qs << QString();
+        QTest::newRow("zelmo, expo") << std::optional(AplicativoEnum::zelmo) << QString()
+                                     << u"PedidoHubExpo"_qs << u"3,4"_qs;
+        QTest::newRow("zelmo, expo of every station")
+            << std::optional(AplicativoEnum::zelmo)
+            << u"A visão de expedição na nuvem precisa da lista de estações (expo_stations)."_qs
+            << QString() << u"all"_qs;
+        QTest::newRow("lojaTeste, expo") << std::optional(AplicativoEnum::lojaTeste) << QString()
+                                         << u"PedidoHubLojaTeste"_qs << u"all"_qs;
+        QTest::newRow("lojaTeste") << std::optional(AplicativoEnum::lojaTeste) << QString()
+                                   << u"PedidoHubLojaTeste"_qs << QString();
         QTest::newRow("pindra") << std::optional(AplicativoEnum::pindra)
-                                << u"Aplicativo não suportado."_qs << QString();
-        QTest::newRow("no product")
-            << std::optional(AplicativoEnum()) << u"Aplicativo não suportado."_qs << QString();
+                                << u"Aplicativo não suportado."_qs << QString() << QString();
+        QTest::newRow("no product") << std::optional(AplicativoEnum())
+                                    << u"Aplicativo não suportado."_qs << QString() << QString();
     }
     void newInstanceFollowsThePairing() {
         QFETCH(std::optional<AplicativoEnum>, aplicativo);
         QFETCH(QString, falha);
         QFETCH(QString, fonte);
+        QFETCH(QString, expo);
+        ScopedEnv estacoes("TAVRIK_BOARD_EXPO_STATIONS", expo.toUtf8());
+        AppSettings::reload();
+        OpcoesQuadro::instance()->recarregar();
+        const auto restaurar = qScopeGuard([] {
+            AppSettings::reload();
+            OpcoesQuadro::instance()->recarregar();
+        });
         auto vinculacoes = std::make_shared<FakeVinculacaoService>();
         if (aplicativo)
             vinculacoes->armazenada = vinculacao(*aplicativo);
@@ -107,6 +127,8 @@ private slots:
                 return u"PedidoHubLojaTeste"_qs;
             if (std::dynamic_pointer_cast<PedidoHubZelmo>(hub))
                 return u"PedidoHubZelmo"_qs;
+            if (std::dynamic_pointer_cast<PedidoHubExpo>(hub))
+                return u"PedidoHubExpo"_qs;
             return u"outra"_qs;
         };
         QCOMPARE(classe(primeira), fonte);
@@ -321,6 +343,57 @@ private slots:
         await(hub.dispose());
         clock.advance(std::chrono::minutes(2));
         QCOMPARE(alterados.size(), 3);
+    }
+
+    // With the expo view on, the simulated store's orders have items at three named stations at
+    // different stages, and keep what is written: a write naming one of them is that station's,
+    // any other the whole order's.
+    void simulatedStoreExpo_data() {
+        QTest::addColumn<QString>("estacao");
+        QTest::addColumn<int>("status");
+        // The second order (Cozinha in preparation, Bar finished, Sobremesas waiting) afterwards.
+        QTest::addColumn<QList<int>>("esperado");
+        QTest::newRow("one station forward") << u"30"_qs << 1 << QList<int>{1, 2, 1};
+        QTest::newRow("one station back") << u"20"_qs << 0 << QList<int>{1, 0, 0};
+        QTest::newRow("the pairing's: every station") << u"5"_qs << 2 << QList<int>{2, 2, 2};
+    }
+    void simulatedStoreExpo() {
+        QFETCH(QString, estacao);
+        QFETCH(int, status);
+        QFETCH(QList<int>, esperado);
+        FakeClock clock;
+        const auto restaurar = qScopeGuard([] { OpcoesQuadro::instance()->recarregar(); });
+        OpcoesQuadro::instance()->setExpoTodas(true);
+        PedidoHubLojaTeste hub;
+        const VinculacaoEntity v = vinculacao(AplicativoEnum::lojaTeste);
+        const QList<PedidoEntity> pedidos = await(hub.getAll(v));
+        QCOMPARE(pedidos.size(), 4);
+        const auto estagios = [](const PedidoEntity &pedido) {
+            QList<int> porEstacao;
+            QStringList nomes;
+            for (const ItemPedidoEntity &item : pedido.itens) {
+                if (!nomes.contains(item.nomePontoImpressao)) {
+                    nomes << item.nomePontoImpressao;
+                    porEstacao << item.status.value();
+                }
+            }
+            return std::pair(nomes, porEstacao);
+        };
+        const QStringList estacoes{u"Cozinha"_qs, u"Bar"_qs, u"Sobremesas"_qs};
+        QCOMPARE(estagios(pedidos[0]), std::pair(estacoes, QList<int>{0, 0, 0}));
+        QCOMPARE(estagios(pedidos[1]), std::pair(estacoes, QList<int>{1, 2, 0}));
+        QCOMPARE(estagios(pedidos[3]).second, (QList<int>{2, 2, 2}));
+
+        QCoro::Task<> escrita =
+            hub.alterarStatusProducao(pedidos[1].codigoPedido, std::nullopt, pedidos[1].externalId,
+                                      estacao, StatusPedidoEnum::getByValue(status));
+        clock.advance(std::chrono::seconds(1));
+        await(std::move(escrita));
+        const QList<PedidoEntity> depois = await(hub.getAll(v));
+        QCOMPARE(depois[1].externalId, pedidos[1].externalId);
+        QCOMPARE(estagios(depois[1]).second, esperado);
+        QCOMPARE(estagios(depois[0]).second, (QList<int>{0, 0, 0}));
+        await(hub.dispose());
     }
 
     void simulatedStoreWritesTakeASecond() {

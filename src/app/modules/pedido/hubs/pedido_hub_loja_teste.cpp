@@ -232,8 +232,10 @@ QCoro::Task<QList<PedidoEntity>> PedidoHubLojaTeste::getAll(VinculacaoEntity, QS
         const QList<PedidoEntity> copia = m_pedidosBalcao;
         co_return copia;
     }
+    // The same orders at every read, with what was written to them.
     if (m_expo) {
-        m_pedidos = _pedidosExpo();
+        if (m_pedidos.isEmpty())
+            m_pedidos = _pedidosExpo();
         const QList<PedidoEntity> copia = m_pedidos;
         co_return copia;
     }

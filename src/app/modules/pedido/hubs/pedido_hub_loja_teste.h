@@ -18,8 +18,9 @@ class ClockTicker;
 // now and then, and a finished order dropped as the real sources drop theirs.
 //
 // For the expo view (expo_stations set) each order's items are spread over three stations
-// (estacoesExpo) at different stages; an order-level write naming one of them changes that
-// station's items only, any other (the pairing's) the whole order.
+// (estacoesExpo) at different stages, the same four orders at every read with the statuses written
+// to them; an order-level write naming one of the stations changes that station's items only, any
+// other (the pairing's) the whole order.
 class PedidoHubLojaTeste final : public PedidoHub {
     Q_OBJECT
 public:

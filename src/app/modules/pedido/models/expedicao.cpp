@@ -59,6 +59,10 @@ QString nomeEstacao(const QString &id, const QString &nome) {
 
 ExpedicaoPedido::ExpedicaoPedido(QObject *parent) : QObject(parent) {}
 
+PedidoStore *ExpedicaoPedido::pedido() const {
+    return m_pedido;
+}
+
 void ExpedicaoPedido::setPedido(PedidoStore *pedido) {
     if (pedido == m_pedido)
         return;
@@ -119,6 +123,10 @@ PainelExpedicao::~PainelExpedicao() = default;
 
 QString PainelExpedicao::chave(const PedidoStore *pedido) {
     return pedido->externalId() + QChar(u'\0') + pedido->codigoPedidoItem();
+}
+
+PedidoController *PainelExpedicao::controller() const {
+    return m_controller;
 }
 
 void PainelExpedicao::setController(PedidoController *controller) {

@@ -48,7 +48,7 @@ class ExpedicaoPedido : public QObject {
 public:
     explicit ExpedicaoPedido(QObject *parent = nullptr);
 
-    PedidoStore *pedido() const { return m_pedido; }
+    PedidoStore *pedido() const;
     void setPedido(PedidoStore *pedido);
     QVariantList estacoes() const { return m_estacoes; }
     bool completo() const { return m_completo; }
@@ -87,7 +87,7 @@ public:
     explicit PainelExpedicao(QObject *parent = nullptr);
     ~PainelExpedicao() override;
 
-    PedidoController *controller() const { return m_controller; }
+    PedidoController *controller() const;
     void setController(PedidoController *controller);
     ObjectListModel *pedidos() const { return m_pedidos; }
 
