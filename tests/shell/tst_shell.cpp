@@ -135,27 +135,36 @@ private slots:
         QVERIFY(!life->usedAfterDestroyed);
     }
 
-    // The key map is listed only while the board takes keys; with the recall list off
-    // (recall_hours=0) the rest of the drawer is as it always was.
+    // The key map is listed only while the board takes keys, and neither the pickup screen nor
+    // the expo view lists it; with the recall list off (recall_hours=0) the rest of the drawer is
+    // as it always was.
     void drawerEntries_data() {
         QTest::addColumn<bool>("teclado");
-        QTest::newRow("keyboard off") << false;
-        QTest::newRow("keyboard on") << true;
+        QTest::addColumn<QString>("tela");
+        QTest::newRow("keyboard off") << false << u"quadro"_qs;
+        QTest::newRow("keyboard on") << true << u"quadro"_qs;
+        QTest::newRow("pickup screen") << true << u"retirada"_qs;
+        QTest::newRow("expo view") << true << u"expo"_qs;
     }
     void drawerEntries() {
         QFETCH(bool, teclado);
+        QFETCH(QString, tela);
         const RecordacaoDesligada desligada;
         OpcoesQuadro::instance()->setTeclado(teclado);
+        OpcoesQuadro::instance()->setModoRetirada(tela == u"retirada");
+        OpcoesQuadro::instance()->setEstacoesExpo(tela == u"expo" ? QStringList{u"3"_qs}
+                                                                  : QStringList{});
         HomeDrawerController drawer;
         OpcoesQuadro::instance()->recarregar();
-        QCOMPARE(drawer.itens().size(), teclado ? 3 : 2);
+        const bool atalhos = teclado && tela == u"quadro";
+        QCOMPARE(drawer.itens().size(), atalhos ? 3 : 2);
         QCOMPARE(drawer.itens()[0]->title(), u"Pedidos"_qs);
         QCOMPARE(drawer.itens()[0]->rota(), u"../pedido/"_qs);
         QCOMPARE(drawer.itens()[0]->selecionado(), true);
         QCOMPARE(drawer.itens()[1]->title(), u"Configurações"_qs);
         QCOMPARE(drawer.itens()[1]->rota(), u"../configuracao/"_qs);
         QCOMPARE(drawer.itens()[1]->selecionado(), false);
-        if (teclado) {
+        if (atalhos) {
             QCOMPARE(drawer.itens()[2]->title(), u"Atalhos do teclado"_qs);
             QCOMPARE(drawer.itens()[2]->icon(), u"keyboard"_qs);
             QCOMPARE(drawer.itens()[2]->rota(), u"../atalhos/"_qs);

@@ -43,8 +43,10 @@ HomeDrawerController::HomeDrawerController(QObject *parent)
               co_await router->navigate(std::move(target));
       }) {
     // The key map is of no use while the board takes no keys; the pickup screen takes none, and
-    // finishes nothing to recall.
-    const bool retirada = OpcoesQuadro::instance()->modoRetirada();
+    // finishes nothing to recall. The expo view has keys of its own (no step back) and its
+    // finished orders are bumped, not recalled onto a board.
+    const bool retirada =
+        OpcoesQuadro::instance()->modoRetirada() || OpcoesQuadro::instance()->expo();
     if (OpcoesQuadro::instance()->teclado() && !retirada)
         m_itens.append(new HomeDrawerItem(QStringLiteral("keyboard"),
                                           QStringLiteral("Atalhos do teclado"),

@@ -44,9 +44,10 @@ QCoro::Task<std::shared_ptr<PedidoHub>> PedidoHub::newInstance(Injector &injecto
     if (aplicativo == AplicativoEnum::quastel)
         co_return injector.get<PedidoHubQuastel>();
     if (aplicativo == AplicativoEnum::zelmo) {
-        // The expo view reads every listed station, each through a source of its own.
+        // The expo view reads every listed station, each through a source of its own; the pickup
+        // screen, when also set, wins and reads the paired station.
         const OpcoesQuadro *opcoes = OpcoesQuadro::instance();
-        if (opcoes->expo())
+        if (opcoes->expo() && !opcoes->modoRetirada())
             co_return PedidoHubExpo::daNuvem(injector, opcoes->estacoesExpo(), opcoes->expoTodas());
         co_return injector.get<PedidoHubZelmo>();
     }
