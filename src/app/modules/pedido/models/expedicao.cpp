@@ -7,6 +7,7 @@
 #include "app/shared/models/object_list_model.h"
 #include "app/shared/models/resultado_tarefa.h"
 #include "utils/core/error_handler.h"
+#include "utils/extensions/double_extension.h"
 
 #include <QCoroTask>
 #include <QTimer>
@@ -58,6 +59,12 @@ QString nomeEstacao(const QString &id, const QString &nome) {
 } // namespace Expedicao
 
 ExpedicaoPedido::ExpedicaoPedido(QObject *parent) : QObject(parent) {}
+
+QString ExpedicaoPedido::linhaItem(double quantidade, int numeroCasasDecimais,
+                                  const QString &descricao) {
+    return DoubleExtension::numberFormat(quantidade, numeroCasasDecimais) + QStringLiteral("x ") +
+           descricao;
+}
 
 PedidoStore *ExpedicaoPedido::pedido() const {
     return m_pedido;

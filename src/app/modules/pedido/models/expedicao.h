@@ -52,6 +52,10 @@ public:
     void setPedido(PedidoStore *pedido);
     QVariantList estacoes() const { return m_estacoes; }
     bool completo() const { return m_completo; }
+    // "2x Pizza de calabresa" as the board writes it, but wrapping between words only: read from
+    // across the room, a word cut in two is misread.
+    Q_INVOKABLE static QString linhaItem(double quantidade, int numeroCasasDecimais,
+                                         const QString &descricao);
 
 signals:
     void pedidoChanged();

@@ -161,9 +161,9 @@ Rectangle {
                                     anchors.right: statusItem.visible ? statusItem.left : parent.right
                                     anchors.rightMargin: 8
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: FormatacaoPedido.linhaItem(linha.modelData.quantidade,
-                                                                     linha.modelData.numeroCasasDecimais,
-                                                                     linha.modelData.descricao)
+                                    text: expedicao.linhaItem(linha.modelData.quantidade,
+                                                              linha.modelData.numeroCasasDecimais,
+                                                              linha.modelData.descricao)
                                     textFormat: Text.PlainText
                                     wrapMode: Text.WordWrap
                                     font.family: AppTheme.fontFamily
