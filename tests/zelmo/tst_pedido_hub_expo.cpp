@@ -131,7 +131,13 @@ private slots:
                 [&](const QString &id, const QString &codigo) {
                     removidos.append({id, codigo});
                 });
+        QList<StatusConexaoEnum::Value> status;
+        connect(m_hub.get(), &PedidoHub::statusConexaoChanged, this,
+                [&](StatusConexaoEnum::Value s) { status << s; });
         await(m_hub->monitorarPedidos(vinculacao()));
+        // A station not started yet is not a lost one.
+        QVERIFY(!status.contains(StatusConexaoEnum::desconectado));
+        QCOMPARE(status.last(), StatusConexaoEnum::conectado);
         QCOMPARE(m_hub->statusConexao(), StatusConexaoEnum::conectado);
         QCOMPARE(m_server->openConnections(m_server->grupo(u"3"_qs)), 1);
         QCOMPARE(m_server->openConnections(m_server->grupo(u"4"_qs)), 1);
@@ -153,6 +159,25 @@ private slots:
         // One station's hub gone for good: the whole source is disconnected.
         m_server->sendClose(m_server->grupo(u"3"_qs), u"fim"_qs, false);
         QTRY_COMPARE(m_hub->statusConexao(), StatusConexaoEnum::desconectado);
+    }
+
+    // A change that comes while the stations are read is sent again after the read, merged with
+    // what the read brought, so that the read's result at the board does not undo it.
+    void changesDuringAReadAreSentAgain() {
+        await(m_hub->monitorarPedidos(vinculacao()));
+        QList<QList<PedidoEntity>> alterados;
+        connect(m_hub.get(), &PedidoHub::pedidosAlterados, this,
+                [&](const QList<PedidoEntity> &p) { alterados << p; });
+        m_server->setDelay(CloudTestServer::Endpoint::Pedidos, std::chrono::milliseconds(300));
+        QCoro::Task<QList<PedidoEntity>> leitura = m_hub->getAll(vinculacao());
+        m_server->publicarPedido(u"4"_qs,
+                                 pedidoJson(u"7"_qs, u"Mesa 7"_qs, {{u"b1"_qs, 2}, {u"b2"_qs, 0}}));
+        QTRY_COMPARE(alterados.size(), 1);
+        const QList<PedidoEntity> lidos = await(std::move(leitura));
+        QCOMPARE(alterados.size(), 2);
+        QCOMPARE(alterados[1].size(), 1);
+        QCOMPARE(itensDe(alterados[1][0]), (QStringList{u"c1@3"_qs, u"b1@4"_qs, u"b2@4"_qs}));
+        QCOMPARE(itensDe(lidos[0]), itensDe(alterados[1][0]));
     }
 
     // An order's write goes to every station that holds a part of it, with that station's id

@@ -108,6 +108,14 @@ PedidoEntity MesclaExpo::mesclado(const QString &c) const {
     return pedido.value_or(PedidoEntity{});
 }
 
+std::optional<PedidoEntity> MesclaExpo::pedido(const QString &externalId,
+                                               const QString &codigoPedido) const {
+    const QString c = chave(externalId, codigoPedido);
+    if (!m_ordem.contains(c))
+        return std::nullopt;
+    return mesclado(c);
+}
+
 QList<PedidoEntity> MesclaExpo::pedidos() const {
     QList<PedidoEntity> todos;
     for (const QString &c : m_ordem)

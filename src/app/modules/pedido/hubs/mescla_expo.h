@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The expo view's orders assembled from the stations' own: each station sends its part of an
 // order (the same externalId and codigoPedido), and the expeditor sees one order with the items of
@@ -41,6 +42,9 @@ public:
     Remocao remover(const QString &estacao, const QString &externalId,
                     const QString &codigoPedido = {});
 
+    // The merged order with that key, when a station holds a part of it.
+    std::optional<PedidoEntity> pedido(const QString &externalId,
+                                       const QString &codigoPedido) const;
     // Every merged order, sorted as the sources sort (PedidoHub::ordenarPedidos).
     QList<PedidoEntity> pedidos() const;
     // The stations holding a part of the order, in the listed order.

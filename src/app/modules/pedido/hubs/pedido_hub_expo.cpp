@@ -68,7 +68,9 @@ std::shared_ptr<PedidoHub> PedidoHubExpo::daNuvem(Injector &injector, const QStr
 void PedidoHubExpo::_status() {
     bool todas = true;
     for (const Parte &parte : m_partes) {
-        const StatusConexaoEnum::Value status = parte.fonte->statusConexao();
+        StatusConexaoEnum::Value status = parte.fonte->statusConexao();
+        if (!m_iniciadas.contains(parte.estacao.id))
+            status = StatusConexaoEnum::conectando;
         if (status == StatusConexaoEnum::desconectado) {
             reportarStatusConexao(StatusConexaoEnum::desconectado);
             return;
@@ -140,18 +142,38 @@ QCoro::Task<QList<PedidoEntity>> PedidoHubExpo::getAll(VinculacaoEntity vinculac
     }
     // Each station's read, then what it sent while being read: the merged state ends as new as
     // what the board was given.
+    QList<std::pair<QString, QString>> tocados;
+    const auto tocar = [&tocados](const QString &externalId, const QString &codigo) {
+        if (!tocados.contains(std::pair(externalId, codigo)))
+            tocados.append({externalId, codigo});
+    };
     for (const Parte &parte : partes) {
         const QString &id = parte.estacao.id;
         m_mescla.carregar(id, lidos.value(id));
         for (const Pendente &pendente : m_pendentes.value(id)) {
-            if (!pendente.alterados.isEmpty())
+            if (!pendente.alterados.isEmpty()) {
                 m_mescla.alterar(id, pendente.alterados);
-            else
-                m_mescla.remover(id, pendente.removido, pendente.codigoRemovido);
+                for (const PedidoEntity &pedido : pendente.alterados)
+                    tocar(pedido.externalId, pedido.codigoPedido);
+            } else {
+                const MesclaExpo::Remocao remocao =
+                    m_mescla.remover(id, pendente.removido, pendente.codigoRemovido);
+                for (const PedidoEntity &pedido : remocao.restantes)
+                    tocar(pedido.externalId, pedido.codigoPedido);
+            }
         }
     }
     m_lendo.clear();
     m_pendentes.clear();
+    // What was sent during the read merged a station's newer part with another's older one: sent
+    // again as it stands now, after the read's result at the board.
+    QList<PedidoEntity> refeitos;
+    for (const auto &[externalId, codigo] : std::as_const(tocados)) {
+        if (std::optional<PedidoEntity> pedido = m_mescla.pedido(externalId, codigo))
+            refeitos.append(std::move(*pedido));
+    }
+    if (!refeitos.isEmpty())
+        emit pedidosAlterados(refeitos);
     co_return m_mescla.pedidos();
 }
 
@@ -160,6 +182,7 @@ QCoro::Task<> PedidoHubExpo::monitorarPedidos(VinculacaoEntity vinculacao) {
     const std::vector<Parte> partes = m_partes;
     std::exception_ptr falha;
     for (const Parte &parte : partes) {
+        m_iniciadas.insert(parte.estacao.id);
         try {
             co_await parte.fonte->monitorarPedidos(naEstacao(vinculacao, parte.estacao.id));
         } catch (...) {
@@ -169,6 +192,7 @@ QCoro::Task<> PedidoHubExpo::monitorarPedidos(VinculacaoEntity vinculacao) {
         if (!alive)
             co_return;
     }
+    _status();
     if (falha)
         std::rethrow_exception(falha);
 }

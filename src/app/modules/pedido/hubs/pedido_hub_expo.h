@@ -13,7 +13,9 @@
 // item write to each item's station. A write that fails at a station fails as a whole, after the
 // other stations were written; its message names the stations where it failed.
 //
-// Connected only when every station's source is; disconnected as soon as one is.
+// Connected only when every station's source is; disconnected as soon as one is (once asked to
+// listen). A read holds what the stations send meanwhile and, after its result, sends again merged
+// the orders they touched, so the read's older parts never stand.
 class PedidoHubExpo final : public PedidoHub {
     Q_OBJECT
 public:
@@ -67,6 +69,8 @@ private:
     std::vector<Parte> m_partes;
     MesclaExpo m_mescla;
     QSet<QString> m_lendo;
+    // Stations whose listening was asked for; until then a station's source counts as connecting.
+    QSet<QString> m_iniciadas;
     QHash<QString, QList<Pendente>> m_pendentes;
     bool m_desvinculado = false;
 };
