@@ -61,7 +61,7 @@ QString nomeEstacao(const QString &id, const QString &nome) {
 ExpedicaoPedido::ExpedicaoPedido(QObject *parent) : QObject(parent) {}
 
 QString ExpedicaoPedido::linhaItem(double quantidade, int numeroCasasDecimais,
-                                  const QString &descricao) {
+                                   const QString &descricao) {
     return DoubleExtension::numberFormat(quantidade, numeroCasasDecimais) + QStringLiteral("x ") +
            descricao;
 }
