@@ -101,6 +101,13 @@ Item {
                 const atual = cartao(pagina, "10")
                 return atual !== null && atual.completo
             })
+
+            // Dropped by the point of sale while still being made: it leaves at once.
+            const incompleto = Fixtures.fonte.adicionar(pedido("3", "12", [["3", "Cozinha", 1]]))
+            tryCompare(pagina.quadro, "count", 3)
+            Fixtures.fonte.remover(incompleto)
+            tryCompare(pagina.quadro, "count", 2)
+            compare(cartao(pagina, "12"), null)
         }
 
         // Complete: it leaves without a write, also after the source dropped it. Not complete:
