@@ -21,9 +21,7 @@ QString descricao(Value aplicativo) {
 }
 
 Value getByValue(int value) {
-    if (const Membro *membro = procurarMembro(membros, value))
-        return membro->value;
-    throw NoSuchElementError();
+    return membroDaTabela(membros, value).value;
 }
 
 } // namespace ColetaDados::EnumAplicativo

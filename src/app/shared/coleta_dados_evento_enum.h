@@ -25,9 +25,13 @@ private:
     static constexpr const char16_t *desconhecido = u"ColetaDadosEventoEnum sem o value %1";
 };
 
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::finalizouItens = doIndice(0);
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::voltouEtapaItens = doIndice(1);
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::finalizouPedido = doIndice(2);
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::voltouEtapaPedido = doIndice(3);
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::vinculou = doIndice(4);
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::desvinculou = doIndice(5);
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::finalizouItens =
+    doNome(u"finalizouItens");
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::voltouEtapaItens =
+    doNome(u"voltouEtapaItens");
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::finalizouPedido =
+    doNome(u"finalizouPedido");
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::voltouEtapaPedido =
+    doNome(u"voltouEtapaPedido");
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::vinculou = doNome(u"vinculou");
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::desvinculou = doNome(u"desvinculou");

@@ -29,8 +29,6 @@ QColor cor(Value status) {
 }
 
 Value getByValue(int value) {
-    if (const Membro *membro = procurarMembro(membros, value))
-        return membro->value;
-    throw NoSuchElementError();
+    return membroDaTabela(membros, value).value;
 }
 } // namespace StatusConexaoEnum

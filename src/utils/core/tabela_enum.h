@@ -9,9 +9,10 @@
 #include <QVariant>
 
 #include <iterator>
+#include <string_view>
 
-// The enumerations whose members are rows of one constexpr table: `value`, description and name
-// of every member are read from the row, so an enumeration writes its members only there.
+// For the enumerations whose members are the rows of one constexpr table: `value`, description and
+// name of a member are read from its row, so an enumeration writes them only there.
 
 // A row: what the point of sale or the service stores, the text and the member's identifier.
 struct MembroEnum {
@@ -30,12 +31,21 @@ constexpr const Membro *procurarMembro(const Membro (&tabela)[N], qint64 value) 
     return nullptr;
 }
 
-// The common part of such an enumeration, a value type holding the position of its row. `Derived`
-// declares (and makes this class a friend to read them):
-//   static constexpr <row type> membros[]       the rows, in declaration order;
-//   static constexpr const char16_t *desconhecido  the no-such-element message, %1 the value;
-//   static constexpr <row type> nenhum          optional: the default value, then not a member.
-// Without `nenhum` the default is the first member, so the type can live in properties.
+// The first row of `tabela` whose value is `value`; NoSuchElementError when there is none. For the
+// C++ enumerations that keep their rows beside the enum.
+template <class Membro, std::size_t N>
+const Membro &membroDaTabela(const Membro (&tabela)[N], qint64 value) {
+    if (const Membro *membro = procurarMembro(tabela, value))
+        return *membro;
+    throw NoSuchElementError();
+}
+
+// The common part of such an enumeration: a value type holding the position of its row. `Derived`
+// makes this class a friend and declares, static constexpr:
+//   membros       the rows (MembroEnum or a struct derived from it), in declaration order;
+//   desconhecido  the no-such-element message, %1 standing for the value;
+//   nenhum        optional, a row for the default, which is then no member.
+// Without `nenhum` the default is the first member: a value type needs one.
 template <class Derived> class TabelaEnum {
 public:
     int value() const { return membro().value; }
@@ -58,8 +68,8 @@ public:
 
     // The first member whose value is `value`; NoSuchElementError when there is none.
     static Derived getByValue(qint64 value) {
-        if (const auto *membro = procurarMembro(Derived::membros, value))
-            return doIndice(int(membro - std::begin(Derived::membros)));
+        if (const auto *linha = procurarMembro(Derived::membros, value))
+            return doIndice(int(linha - std::begin(Derived::membros)));
         throw NoSuchElementError(QString::fromUtf16(Derived::desconhecido).arg(value));
     }
 
@@ -70,10 +80,20 @@ public:
 protected:
     static constexpr int quantidade() { return int(std::size(Derived::membros)); }
 
+    // The member whose row is named `nome`, for the definitions of the members: a name no row has
+    // does not compile.
+    static consteval Derived doNome(std::u16string_view nome) {
+        for (int i = 0; i < quantidade(); ++i) {
+            if (std::u16string_view(Derived::membros[i].name) == nome)
+                return doIndice(i);
+        }
+        throw "no row has this name";
+    }
+
     static constexpr Derived doIndice(int index) {
-        Derived membro;
-        membro.m_index = index;
-        return membro;
+        Derived resultado;
+        resultado.m_index = index;
+        return resultado;
     }
 
     constexpr const auto &membro() const {

@@ -33,7 +33,7 @@ private:
     static constexpr const char16_t *desconhecido = u"AplicativoEnum sem o value %1";
 };
 
-inline constexpr AplicativoEnum AplicativoEnum::quastel = doIndice(0);
-inline constexpr AplicativoEnum AplicativoEnum::zelmo = doIndice(1);
-inline constexpr AplicativoEnum AplicativoEnum::lojaTeste = doIndice(2);
-inline constexpr AplicativoEnum AplicativoEnum::pindra = doIndice(3);
+inline constexpr AplicativoEnum AplicativoEnum::quastel = doNome(u"quastel");
+inline constexpr AplicativoEnum AplicativoEnum::zelmo = doNome(u"zelmo");
+inline constexpr AplicativoEnum AplicativoEnum::lojaTeste = doNome(u"lojaTeste");
+inline constexpr AplicativoEnum AplicativoEnum::pindra = doNome(u"pindra");

@@ -44,9 +44,9 @@ private:
     static constexpr const char16_t *desconhecido = u"Status de pedido desconhecido: %1";
 };
 
-inline constexpr StatusPedidoEnum StatusPedidoEnum::aguardando = doIndice(0);
-inline constexpr StatusPedidoEnum StatusPedidoEnum::emAndamento = doIndice(1);
-inline constexpr StatusPedidoEnum StatusPedidoEnum::finalizado = doIndice(2);
+inline constexpr StatusPedidoEnum StatusPedidoEnum::aguardando = doNome(u"aguardando");
+inline constexpr StatusPedidoEnum StatusPedidoEnum::emAndamento = doNome(u"emAndamento");
+inline constexpr StatusPedidoEnum StatusPedidoEnum::finalizado = doNome(u"finalizado");
 
 // The members as QML sees them: StatusPedidoEnum.finalizado, StatusPedidoEnum.getByValue(2).
 class StatusPedidoEnumQml : public QObject {

@@ -39,14 +39,17 @@ private:
     static constexpr const char16_t *desconhecido = u"Tipo de pedido desconhecido: %1";
 };
 
-inline constexpr TipoPedidoEnum TipoPedidoEnum::mesa = doIndice(0);
-inline constexpr TipoPedidoEnum TipoPedidoEnum::comanda = doIndice(1);
-inline constexpr TipoPedidoEnum TipoPedidoEnum::atendimentoAvulso = doIndice(2);
-inline constexpr TipoPedidoEnum TipoPedidoEnum::deliveryEntrega = doIndice(3);
-inline constexpr TipoPedidoEnum TipoPedidoEnum::deliveryRetirada = doIndice(4);
-inline constexpr TipoPedidoEnum TipoPedidoEnum::deliveryConsumirLocal = doIndice(5);
-inline constexpr TipoPedidoEnum TipoPedidoEnum::autoatendimentoRetirada = doIndice(6);
-inline constexpr TipoPedidoEnum TipoPedidoEnum::autoatendimentoConsumirLocal = doIndice(7);
+inline constexpr TipoPedidoEnum TipoPedidoEnum::mesa = doNome(u"mesa");
+inline constexpr TipoPedidoEnum TipoPedidoEnum::comanda = doNome(u"comanda");
+inline constexpr TipoPedidoEnum TipoPedidoEnum::atendimentoAvulso = doNome(u"atendimentoAvulso");
+inline constexpr TipoPedidoEnum TipoPedidoEnum::deliveryEntrega = doNome(u"deliveryEntrega");
+inline constexpr TipoPedidoEnum TipoPedidoEnum::deliveryRetirada = doNome(u"deliveryRetirada");
+inline constexpr TipoPedidoEnum TipoPedidoEnum::deliveryConsumirLocal =
+    doNome(u"deliveryConsumirLocal");
+inline constexpr TipoPedidoEnum TipoPedidoEnum::autoatendimentoRetirada =
+    doNome(u"autoatendimentoRetirada");
+inline constexpr TipoPedidoEnum TipoPedidoEnum::autoatendimentoConsumirLocal =
+    doNome(u"autoatendimentoConsumirLocal");
 
 // The members as QML sees them: TipoPedidoEnum.mesa, TipoPedidoEnum.getByValue(1).
 class TipoPedidoEnumQml : public QObject {

@@ -28,9 +28,9 @@ private:
     static constexpr const char16_t *desconhecido = u"Tipo de item desconhecido: %1";
 };
 
-inline constexpr TipoItemEnum TipoItemEnum::normal = doIndice(0);
-inline constexpr TipoItemEnum TipoItemEnum::multissabor = doIndice(1);
-inline constexpr TipoItemEnum TipoItemEnum::combo = doIndice(2);
+inline constexpr TipoItemEnum TipoItemEnum::normal = doNome(u"normal");
+inline constexpr TipoItemEnum TipoItemEnum::multissabor = doNome(u"multissabor");
+inline constexpr TipoItemEnum TipoItemEnum::combo = doNome(u"combo");
 
 // The members as QML sees them: TipoItemEnum.multissabor, TipoItemEnum.getByValue(2).
 class TipoItemEnumQml : public QObject {
