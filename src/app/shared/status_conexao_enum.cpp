@@ -1,6 +1,6 @@
 #include "status_conexao_enum.h"
 
-#include "app/shared/widgets/paleta_fixa.h"
+#include "app/shared/theme/paleta_fixa.h"
 #include "utils/core/tabela_enum.h"
 
 namespace StatusConexaoEnum {

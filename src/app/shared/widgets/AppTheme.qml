@@ -2,7 +2,7 @@ pragma Singleton
 
 import QtQuick
 import QtQuick.Controls
-import Tavrik
+import Tavrik.Tema
 
 // The light theme in one place: colours, font, text sizes and the settings of the Material
 // components. Colour roles not pinned here follow a light scheme grown from the seed colour.
