@@ -9,9 +9,9 @@
 #include "utils/core/life_guard.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
@@ -342,12 +342,11 @@ QString finalizadosRecentes(const QString &destino) {
     };
     return QStringLiteral("\n   OR (EXISTS (") + lote(u"item_lote"_qs, u"_lote"_qs) +
            QStringLiteral(")\n       AND NOT EXISTS (") + lote(u"item_antigo"_qs, u"_antigo"_qs) +
-           QStringLiteral(
-               " AND (item_antigo.status_producao_kds <> @status_producao_finalizado"
-               " OR item_antigo.data_hora_finalizado_preparo_kds IS NULL"
-               " OR item_antigo.data_hora_finalizado_preparo_kds"
-               " < (now() AT TIME ZONE make_interval(secs => @deslocamento_utc))"
-               " - make_interval(mins => @minutos_finalizados)))))");
+           QStringLiteral(" AND (item_antigo.status_producao_kds <> @status_producao_finalizado"
+                          " OR item_antigo.data_hora_finalizado_preparo_kds IS NULL"
+                          " OR item_antigo.data_hora_finalizado_preparo_kds"
+                          " < (now() AT TIME ZONE make_interval(secs => @deslocamento_utc))"
+                          " - make_interval(mins => @minutos_finalizados))))");
 }
 
 // The statement with the routing rule in place. With the default mode the added pieces are
@@ -374,19 +373,21 @@ QString modeloPedidos(const PedidoHubQuastel::Modo &modo) {
     // Each row names the station its routing sends it to.
     modelo
         .replace(QStringLiteral("{colunas_estacao}"),
-                 modo.expo ? QStringLiteral(
-                                 ",\n       estacao_item.id_ponto_impressao AS id_ponto_impressao_item,"
-                                 "\n       estacao_item.descricao AS descricao_ponto_impressao_item")
-                           : QString())
+                 modo.expo
+                     ? QStringLiteral(
+                           ",\n       estacao_item.id_ponto_impressao AS id_ponto_impressao_item,"
+                           "\n       estacao_item.descricao AS descricao_ponto_impressao_item")
+                     : QString())
         .replace(QStringLiteral("{juncao_estacao}"),
-                 modo.expo ? QStringLiteral(
-                                 "\nLEFT JOIN ponto_impressao AS estacao_item"
-                                 "\n    ON estacao_item.id_ponto_impressao"
-                                 " = CASE WHEN atendimento_item.id_atendimento_item_misto IS NOT NULL"
-                                 " AND atendimento_item_misto.tipo_produto_composicao = 4"
-                                 " THEN produto_misto.id_ponto_impressao"
-                                 " ELSE produto.id_ponto_impressao END")
-                           : QString())
+                 modo.expo
+                     ? QStringLiteral(
+                           "\nLEFT JOIN ponto_impressao AS estacao_item"
+                           "\n    ON estacao_item.id_ponto_impressao"
+                           " = CASE WHEN atendimento_item.id_atendimento_item_misto IS NOT NULL"
+                           " AND atendimento_item_misto.tipo_produto_composicao = 4"
+                           " THEN produto_misto.id_ponto_impressao"
+                           " ELSE produto.id_ponto_impressao END")
+                     : QString())
         .replace(QStringLiteral("{agrupar_estacao}"),
                  modo.expo ? QStringLiteral(", estacao_item.id_ponto_impressao") : QString());
     return modelo;
@@ -655,8 +656,8 @@ void PedidoHubQuastel::lembrarFinalizados(const QString &servico,
     }
     if (m_finalizados.contains(servico))
         return;
-    m_finalizados.insert(servico, Clock::instance()->now().addSecs(
-                                      qint64(m_modo.minutosFinalizados) * 60 + 30));
+    m_finalizados.insert(
+        servico, Clock::instance()->now().addSecs(qint64(m_modo.minutosFinalizados) * 60 + 30));
     if (!m_vigiaFinalizados) {
         m_vigiaFinalizados = Clock::instance()->every(std::chrono::seconds(30));
         connect(m_vigiaFinalizados.get(), &ClockTicker::tick, this,
