@@ -1,4 +1,5 @@
 #include "app/modules/pedido/hubs/pedido_hub_quastel.h"
+#include "fake_clock.h"
 #include "test_utils.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/app_settings.h"
@@ -982,6 +983,28 @@ private slots:
         // Services finished long ago stay out; open ones are read as always.
         QVERIFY(!pedido(pedidos(), u"111"_qs));
         QCOMPARE(pedidos().size(), lido ? 10 : 9);
+    }
+
+    // Nothing at the point of sale says when a finished batch's minutes are over: the pickup
+    // screen's source reads the service again then, and lets it go.
+    void finishedBatchLeavesAfterItsMinutes() {
+        FakeClock relogio(QDateTime::currentDateTime());
+        m_hub->setLerFinalizadosRecentes(10);
+        Escuta escuta(m_hub.get());
+        await(m_hub->monitorarPedidos(vinculacao()));
+        await(m_hub->alterarStatusProducao(u"1"_qs, QDateTime::currentDateTime(), u"104"_qs,
+                                           u"1"_qs, StatusPedidoEnum::finalizado));
+        QTRY_COMPARE(escuta.alterados.size(), 1);
+        // Finished long ago, as the time that passes would make it, without a notification.
+        sql(u"ALTER TABLE atendimento_item DISABLE TRIGGER atendimento_modificado_tavrik"_qs);
+        sql(u"UPDATE atendimento_item SET data_hora_finalizado_preparo_kds = "
+            "data_hora_finalizado_preparo_kds - interval '11 minutes' WHERE id_atendimento = 104"_qs);
+        sql(u"ALTER TABLE atendimento_item ENABLE TRIGGER atendimento_modificado_tavrik"_qs);
+        relogio.advance(std::chrono::minutes(10));
+        QCoreApplication::processEvents();
+        QCOMPARE(escuta.removidos, QStringList{});
+        relogio.advance(std::chrono::minutes(1));
+        QTRY_COMPARE(escuta.removidos, QStringList{u"104"_qs});
     }
 
     // Both channels are heard on one connection; stopping ends it.
