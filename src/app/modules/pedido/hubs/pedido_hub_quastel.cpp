@@ -447,7 +447,7 @@ void PedidoHubQuastel::exigirExpoValida() const {
         throw AppException(m_erroExpo);
 }
 
-// The statement's parameters that the mode adds. Extra ones are never sent.
+// The parameters the mode adds (one the statement does not name is not sent).
 QVariantMap PedidoHubQuastel::parametrosModo() const {
     QVariantMap parametros;
     if (m_modo.expo && !m_modo.todas)
@@ -805,8 +805,9 @@ void trocarEscuta(std::shared_ptr<QuastelInscricao> &lugar,
 } // namespace
 
 QCoro::Task<> PedidoHubQuastel::monitorarPedidos(VinculacaoEntity vinculacao) {
-    // Before any connection: the board shows why it cannot start.
-    exigirExpoValida();
+    // Before any connection: the board shows why it cannot start, and no retry would help.
+    if (!m_erroExpo.isEmpty())
+        throw EscutaImpossivel(m_erroExpo);
     const LifeGuard alive(this);
     reportarStatusConexao(StatusConexaoEnum::conectando);
     const QPointer<PedidoHubQuastel> self = this;
