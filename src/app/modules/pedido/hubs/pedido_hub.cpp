@@ -2,10 +2,12 @@
 
 #include "app/framework/injector.h"
 #include "app/modules/vinculacao/i_vinculacao_service.h"
+#include "app/shared/classes/opcoes_quadro.h"
 #include "pedido_hub_loja_teste.h"
 #include "pedido_hub_quastel.h"
 #include "pedido_hub_zelmo.h"
 #include "utils/core/app_exception.h"
+#include "utils/core/app_settings.h"
 #include "vinculacao_pkg/models/aplicativo_enum.h"
 
 #include <algorithm>
@@ -39,8 +41,16 @@ QCoro::Task<std::shared_ptr<PedidoHub>> PedidoHub::newInstance(Injector &injecto
     const AplicativoEnum aplicativo = vinculacao.dadosAplicativo.aplicativo;
     if (aplicativo == AplicativoEnum::lojaTeste)
         co_return injector.get<PedidoHubLojaTeste>();
-    if (aplicativo == AplicativoEnum::quastel)
-        co_return injector.get<PedidoHubQuastel>();
+    if (aplicativo == AplicativoEnum::quastel) {
+        const std::shared_ptr<PedidoHubQuastel> quastel = injector.get<PedidoHubQuastel>();
+        // What the screen shows decides what the statement reads.
+        if (OpcoesQuadro::instance()->modoRetirada())
+            quastel->setLerFinalizadosRecentes(OpcoesQuadro::instance()->minutosRetirada());
+        const AppSettings::Board quadro = AppSettings::current().board();
+        if (quadro.expo())
+            quastel->setExpo(quadro.expoStations, quadro.expoAll);
+        co_return quastel;
+    }
     if (aplicativo == AplicativoEnum::zelmo)
         co_return injector.get<PedidoHubZelmo>();
     // Products declared after these have no source.
