@@ -13,7 +13,7 @@ Item {
     property PedidoStore pedido
 
     // A button asks to move the order to a status.
-    signal statusChangeRequested(PedidoStore pedido, StatusPedidoEnum status)
+    signal statusChangeRequested(PedidoStore pedido, statusPedidoEnum status)
     // An item's details dialog opened (see ItensWidget).
     signal itemDetailsOpened(DetalhesItemPedidoDialog dialogo)
 

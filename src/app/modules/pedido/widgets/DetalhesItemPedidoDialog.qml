@@ -18,10 +18,10 @@ DefaultDialog {
     property ItemPedidoStore origem: null
 
     // A button asks to write the copy's status.
-    signal itemStatusChangeRequested(ItemPedidoStore item, StatusPedidoEnum status)
+    signal itemStatusChangeRequested(ItemPedidoStore item, statusPedidoEnum status)
     // 200 ms after the dialog closed (and after the write it left running ended): the row's item
     // and the status the copy ended with.
-    signal itemStatusUpdateRequested(ItemPedidoStore item, StatusPedidoEnum status)
+    signal itemStatusUpdateRequested(ItemPedidoStore item, statusPedidoEnum status)
     // Nothing more will come from this dialog.
     signal encerrado()
 
