@@ -113,8 +113,7 @@ class TstFaultsCloud : public QObject {
         QCOMPARE(m_board->controller->error(), QString());
 
         PedidoStore *pedido = primeiroAberto();
-        const Desfecho gravada =
-            await(m_board->alterarPedido(pedido, pedido->proximoStatus()));
+        const Desfecho gravada = await(m_board->alterarPedido(pedido, pedido->proximoStatus()));
         QVERIFY2(gravada.ok(), qPrintable(gravada.mensagem()));
         QCOMPARE(escritas(), 1);
         QVERIFY(!m_simulador->novoPedido().isEmpty());

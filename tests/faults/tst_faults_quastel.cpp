@@ -207,8 +207,8 @@ private slots:
             milliseconds(1000), milliseconds(100)));
 
         // "Preparar" on a card is refused before anything is sent.
-        const Desfecho recusada = await(m_board->alterarPedido(
-            m_board->pedido(u"106"_qs, u"1"_qs), StatusPedidoEnum::emAndamento));
+        const Desfecho recusada = await(m_board->alterarPedido(m_board->pedido(u"106"_qs, u"1"_qs),
+                                                               StatusPedidoEnum::emAndamento));
         QVERIFY(!recusada.ok());
         QCOMPARE(recusada.mensagem(), u"Você precisa estar conectado para realizar esta ação."_qs);
 

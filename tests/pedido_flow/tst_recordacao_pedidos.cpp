@@ -222,8 +222,9 @@ private slots:
         QTRY_COMPARE(abertas.size(), 1);
         QCOMPARE(abertas[0].first, u"../pedido_finalizado/"_qs);
         QCOMPARE(abertas[0].second.value(u"pedido"_qs).value<PedidoStore *>(), linha(1)->pedido());
-        QCOMPARE(abertas[0].second.value(u"statusChangeController"_qs).value<AlteradorStatusPedido *>(),
-                 &lista);
+        QCOMPARE(
+            abertas[0].second.value(u"statusChangeController"_qs).value<AlteradorStatusPedido *>(),
+            &lista);
 
         // "Voltar etapa" on the reopened record writes through the board and leaves the list.
         PedidoStore *reaberto = linha(1)->pedido();

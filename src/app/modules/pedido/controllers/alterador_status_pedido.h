@@ -37,8 +37,7 @@ public:
                                              StatusPedidoEnum status);
 
 signals:
-    void statusProducaoAlterado(QObject *solicitante, PedidoStore *pedido,
-                                StatusPedidoEnum status);
+    void statusProducaoAlterado(QObject *solicitante, PedidoStore *pedido, StatusPedidoEnum status);
     void falhaAlteracao(QObject *solicitante, const QString &mensagem, const QString &pilha);
 
 protected:

@@ -624,11 +624,11 @@ void PedidoController::visualizarPedido(PedidoStore *pedido) {
         return;
     // The screen shares the order once it is built; this share bridges the way there.
     QSharedPointer<PedidoStore> compartilhado = pedido->sharedFromThis();
-    QCoro::Task<QVariant> aberta = m_rotas.empurrar(
-        QStringLiteral("../pedido_finalizado/"),
-        {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
-         {QStringLiteral("statusChangeController"),
-          QVariant::fromValue(static_cast<AlteradorStatusPedido *>(this))}});
+    QCoro::Task<QVariant> aberta =
+        m_rotas.empurrar(QStringLiteral("../pedido_finalizado/"),
+                         {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
+                          {QStringLiteral("statusChangeController"),
+                           QVariant::fromValue(static_cast<AlteradorStatusPedido *>(this))}});
     fireAndForget(
         [](QCoro::Task<QVariant> aberta, QSharedPointer<PedidoStore>) -> QCoro::Task<> {
             co_await std::move(aberta);

@@ -29,8 +29,8 @@ QString PedidoRecordadoItem::textoFinalizado(const QDateTime &finalizado, const 
 
 PedidosRecordadosController::PedidosRecordadosController(
     std::shared_ptr<RecordacaoPedidos> recordacao, Empurrar empurrar, QObject *parent)
-    : AlteradorStatusPedido(parent), m_recordacao(std::move(recordacao)), m_empurrar(std::move(empurrar)),
-      m_pedidos(new ObjectListModel(this)) {
+    : AlteradorStatusPedido(parent), m_recordacao(std::move(recordacao)),
+      m_empurrar(std::move(empurrar)), m_pedidos(new ObjectListModel(this)) {
     if (!m_empurrar)
         m_empurrar = [](QString path, QVariantMap argumentos) -> QCoro::Task<QVariant> {
             Router *router = Router::current();
@@ -101,11 +101,11 @@ void PedidosRecordadosController::abrir(PedidoRecordadoItem *item) {
         return;
     // Shared until the screen has it.
     QSharedPointer<PedidoStore> compartilhado = pedido->sharedFromThis();
-    QCoro::Task<QVariant> aberta = m_empurrar(
-        QStringLiteral("../pedido_finalizado/"),
-        {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
-         {QStringLiteral("statusChangeController"),
-          QVariant::fromValue(static_cast<AlteradorStatusPedido *>(this))}});
+    QCoro::Task<QVariant> aberta =
+        m_empurrar(QStringLiteral("../pedido_finalizado/"),
+                   {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
+                    {QStringLiteral("statusChangeController"),
+                     QVariant::fromValue(static_cast<AlteradorStatusPedido *>(this))}});
     fireAndForget(
         [](QCoro::Task<QVariant> aberta, QSharedPointer<PedidoStore>) -> QCoro::Task<> {
             co_await std::move(aberta);
