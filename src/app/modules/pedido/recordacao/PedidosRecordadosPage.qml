@@ -18,10 +18,7 @@ Rectangle {
     color: AppTheme.pageBackground
 
     function abrir(item) {
-        const controlador = page.controller
-        controlador.abrir(item, function (pedido, status) {
-            return TarefaPedido.promessa(controlador.alterarStatusProducaoFromQml(pedido, status))
-        })
+        page.controller.abrir(item)
     }
 
     Component.onCompleted: {
