@@ -1,23 +1,27 @@
 #include "enum_aplicativo.h"
 
-#include "utils/core/app_exception.h"
+#include "utils/core/tabela_enum.h"
 
 namespace ColetaDados::EnumAplicativo {
 
+namespace {
+struct Membro {
+    Value value;
+    const char16_t *descricao;
+};
+
+constexpr Membro membros[] = {
+    {tavrik, u"Tavrik"},
+};
+} // namespace
+
 QString descricao(Value aplicativo) {
-    switch (aplicativo) {
-    case tavrik:
-        return QStringLiteral("Tavrik");
-    }
-    return {};
+    const Membro *membro = procurarMembro(membros, aplicativo);
+    return membro ? QString::fromUtf16(membro->descricao) : QString();
 }
 
 Value getByValue(int value) {
-    for (const Value member : {tavrik}) {
-        if (member == value)
-            return member;
-    }
-    throw NoSuchElementError();
+    return membroDaTabela(membros, value).value;
 }
 
 } // namespace ColetaDados::EnumAplicativo

@@ -5,7 +5,6 @@
 #include "app/modules/pedido/services/pedido_service.h"
 #include "app/shared/classes/opcoes_quadro.h"
 #include "app/shared/coleta_dados_utils.h"
-#include "app/shared/models/resultado_tarefa.h"
 #include "board_fixture.h"
 #include "flow_fakes.h"
 #include "test_utils.h"
@@ -78,6 +77,28 @@ inline bool aguardar(FakeClock &relogio, const std::function<bool()> &pronto,
 
 // A board over a real order source: the real controller and service, the pairing in memory,
 // telemetry swallowed, no sound. Every connection status the title bar showed is kept, in order.
+// How a write ended for the screen that asked: empty on success, else the message it shows.
+class Desfecho {
+public:
+    Desfecho() = default;
+    explicit Desfecho(QString mensagem) : m_mensagem(std::move(mensagem)), m_ok(false) {}
+    bool ok() const { return m_ok; }
+    QString mensagem() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+    bool m_ok = true;
+};
+
+inline QCoro::Task<Desfecho> desfecho(QCoro::Task<> escrita) {
+    try {
+        co_await std::move(escrita);
+    } catch (...) {
+        co_return Desfecho(AlteradorStatusPedido::falhaDe(std::current_exception()).mensagem);
+    }
+    co_return Desfecho();
+}
+
 class RealBoard {
 public:
     std::shared_ptr<FakeVinculacaoService> vinculacoes = std::make_shared<FakeVinculacaoService>();
@@ -129,12 +150,12 @@ public:
         return achado == pedidos.cend() ? nullptr : *achado;
     }
 
-    // A card's button or the item dialog's, settled as the screen receives it.
-    QCoro::Task<ResultadoTarefa> alterarPedido(PedidoStore *pedido, StatusPedidoEnum status) {
-        return comoResultado(controller->alterarStatusProducao(pedido, status));
+    // A card's button or the item dialog's, with the message the screen would show.
+    QCoro::Task<Desfecho> alterarPedido(PedidoStore *pedido, StatusPedidoEnum status) {
+        return desfecho(controller->alterarStatusProducao(pedido, status));
     }
-    QCoro::Task<ResultadoTarefa> alterarItem(ItemPedidoStore *item, StatusPedidoEnum status) {
-        return comoResultado(controller->alterarStatusItem(item, status));
+    QCoro::Task<Desfecho> alterarItem(ItemPedidoStore *item, StatusPedidoEnum status) {
+        return desfecho(controller->alterarStatusItem(item, status));
     }
 };
 

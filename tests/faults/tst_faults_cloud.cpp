@@ -89,7 +89,7 @@ class TstFaultsCloud : public QObject {
     }
     // A card's "next step" while the hub is not connected is refused on the device.
     void escritaRecusada() {
-        const ResultadoTarefa recusada =
+        const Desfecho recusada =
             await(m_board->alterarPedido(primeiroAberto(), primeiroAberto()->proximoStatus()));
         QVERIFY(!recusada.ok());
         QCOMPARE(recusada.mensagem(), u"Você precisa estar conectado para realizar esta ação."_qs);
@@ -113,8 +113,7 @@ class TstFaultsCloud : public QObject {
         QCOMPARE(m_board->controller->error(), QString());
 
         PedidoStore *pedido = primeiroAberto();
-        const ResultadoTarefa gravada =
-            await(m_board->alterarPedido(pedido, pedido->proximoStatus()));
+        const Desfecho gravada = await(m_board->alterarPedido(pedido, pedido->proximoStatus()));
         QVERIFY2(gravada.ok(), qPrintable(gravada.mensagem()));
         QCOMPARE(escritas(), 1);
         QVERIFY(!m_simulador->novoPedido().isEmpty());

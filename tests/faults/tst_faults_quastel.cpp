@@ -126,7 +126,7 @@ private:
 
     // The order of service 101 to "Em preparo" from its card, or its pizza line (two flavours,
     // two statements) to "Finalizado" from the item dialog.
-    QCoro::Task<ResultadoTarefa> escrever(bool linhaDaPizza) {
+    QCoro::Task<Desfecho> escrever(bool linhaDaPizza) {
         PedidoStore *mesa = m_board->pedido(u"101"_qs, u"1"_qs);
         if (!linhaDaPizza)
             return m_board->alterarPedido(mesa, StatusPedidoEnum::emAndamento);
@@ -207,8 +207,8 @@ private slots:
             milliseconds(1000), milliseconds(100)));
 
         // "Preparar" on a card is refused before anything is sent.
-        const ResultadoTarefa recusada = await(m_board->alterarPedido(
-            m_board->pedido(u"106"_qs, u"1"_qs), StatusPedidoEnum::emAndamento));
+        const Desfecho recusada = await(m_board->alterarPedido(m_board->pedido(u"106"_qs, u"1"_qs),
+                                                               StatusPedidoEnum::emAndamento));
         QVERIFY(!recusada.ok());
         QCOMPARE(recusada.mensagem(), u"Você precisa estar conectado para realizar esta ação."_qs);
 
@@ -277,11 +277,11 @@ private slots:
         await(trava->executar(u"SELECT 1 FROM atendimento_item WHERE id_atendimento_item = 10103 "
                               "FOR UPDATE"_qs,
                               {}, QuastelDatabase::statementTimeout));
-        QCoro::Task<ResultadoTarefa> escrita = escrever(linhaDaPizza);
+        QCoro::Task<Desfecho> escrita = escrever(linhaDaPizza);
         QTRY_COMPARE_WITH_TIMEOUT(esperandoTrava(), 1, 30000);
         sql(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = "
             "'Tavrik' AND wait_event_type = 'Lock'"_qs);
-        const ResultadoTarefa cortada = await(std::move(escrita));
+        const Desfecho cortada = await(std::move(escrita));
         QVERIFY(!cortada.ok());
         QVERIFY(!cortada.mensagem().isEmpty());
         QCOMPARE(linhasItens(linhas), antes);
@@ -292,7 +292,7 @@ private slots:
 
         await(trava->executar(u"ROLLBACK"_qs, {}, QuastelDatabase::statementTimeout));
         trava.reset();
-        const ResultadoTarefa gravada = await(escrever(linhaDaPizza));
+        const Desfecho gravada = await(escrever(linhaDaPizza));
         QVERIFY2(gravada.ok(), qPrintable(gravada.mensagem()));
         if (linhaDaPizza)
             m_board->controller->atualizarStatusItem(pizza(), StatusPedidoEnum::finalizado);

@@ -162,7 +162,7 @@ class PedidoFinalizadoModule : public Module {
 public:
     void routes(RouteBuilder &routes) override {
         routes.child(QStringLiteral("/"), testPage(QStringLiteral("PedidoFinalizadoPage")))
-            .required({QStringLiteral("pedido"), QStringLiteral("statusChangeCallback")});
+            .required({QStringLiteral("pedido"), QStringLiteral("statusChangeController")});
     }
 };
 

@@ -29,7 +29,7 @@ int created(const QString &name) {
 }
 
 const QVariantMap finishedOrderArguments{{QStringLiteral("pedido"), 1},
-                                         {QStringLiteral("statusChangeCallback"), 2}};
+                                         {QStringLiteral("statusChangeController"), 2}};
 } // namespace
 
 class RouterTest : public QObject {

@@ -1,6 +1,8 @@
 #include "pedido_fixtures.h"
 
+#include "app/shared/coleta_dados_evento_enum.h"
 #include "utils/core/app_exception.h"
+#include "vinculacao_pkg/models/aplicativo_enum.h"
 
 #include <QtTest>
 
@@ -103,6 +105,34 @@ private slots:
     void getByValueRejectsUnknownValues() {
         QFETCH(std::function<void()>, lookup);
         QVERIFY_THROWS_EXCEPTION(NoSuchElementError, lookup());
+    }
+
+    // The text is what the board shows when a fetch brings a value no member has.
+    void unknownValueMessage_data() {
+        QTest::addColumn<std::function<void()>>("lookup");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("status") << std::function<void()>([] { StatusPedidoEnum::getByValue(3); })
+                                << u"Status de pedido desconhecido: 3"_qs;
+        QTest::newRow("tipo pedido") << std::function<void()>([] { TipoPedidoEnum::getByValue(9); })
+                                     << u"Tipo de pedido desconhecido: 9"_qs;
+        QTest::newRow("tipo item") << std::function<void()>([] { TipoItemEnum::getByValue(-4); })
+                                   << u"Tipo de item desconhecido: -4"_qs;
+        QTest::newRow("aplicativo")
+            << std::function<void()>([] { AplicativoEnum::getByValue(4294967297LL); })
+            << u"AplicativoEnum sem o value 4294967297"_qs;
+        QTest::newRow("evento") << std::function<void()>([] {
+            ColetaDadosEventoEnum::getByValue(6);
+        }) << u"ColetaDadosEventoEnum sem o value 6"_qs;
+    }
+    void unknownValueMessage() {
+        QFETCH(std::function<void()>, lookup);
+        QFETCH(QString, mensagem);
+        try {
+            lookup();
+            QFAIL("getByValue should have failed");
+        } catch (const NoSuchElementError &e) {
+            QCOMPARE(e.message(), mensagem);
+        }
     }
 
     // Each row: the items' statuses, with a trailing "*" for a deleted item.

@@ -33,24 +33,53 @@ QtObject {
 
     property string mensagem
 
+    // The screen that asks, and a second one on the same controller (the finished-order screen
+    // over the board).
+    property QtObject tela: QtObject {}
+    property QtObject outra: QtObject {}
+    property int desfechosDaOutra: 0
+
+    property Connections desfechos: Connections {
+        target: controller
+        function onStatusProducaoAlterado(solicitante) {
+            if (solicitante === tela)
+                resultado = true
+            else
+                ++desfechosDaOutra
+        }
+        function onFalhaAlteracao(solicitante, falha) {
+            if (solicitante !== tela) {
+                ++desfechosDaOutra
+                return
+            }
+            mensagem = falha
+            resultado = false
+        }
+    }
+
     function carregar() {
-        controller.loadFromQml().then(r => { resultado = r.ok ? "carregado" : "falhou" })
+        controller.loadFromQml().then(() => { resultado = "carregado" })
     }
     function avancar(row) {
         const pedido = controller.pedidosFiltrados.get(row)
-        controller.alterarStatusProducaoFromQml(pedido, pedido.proximoStatus).then(r => {
-            mensagem = r.mensagem
-            resultado = r.ok
-        })
+        controller.solicitarStatusProducao(tela, pedido, pedido.proximoStatus)
     }
+    function avancarPelaOutra(row) {
+        const pedido = controller.pedidosFiltrados.get(row)
+        controller.solicitarStatusProducao(outra, pedido, pedido.proximoStatus)
+    }
+    // The details dialog's way: a copy of the line takes the written status, then the line gets
+    // it.
+    property ItemPedidoStore linha
+    property ItemPedidoStore copia
+    readonly property bool copiaFinalizada: copia !== null && copia.finalizado
     function finalizarLinha() {
-        const linha = controller.pedidosFiltrados.get(0).itensAguardando.get(0)
-        const copia = linha.clone()
-        controller.alterarStatusItemFromQml(copia, StatusPedidoEnum.finalizado).then(r => {
-            if (r.ok)
-                controller.atualizarStatusItem(linha, StatusPedidoEnum.finalizado)
-            resultado = r.ok
-        })
+        linha = controller.pedidosFiltrados.get(0).itensAguardando.get(0)
+        copia = linha.clone()
+        controller.solicitarStatusItem(tela, copia, StatusPedidoEnum.finalizado)
+    }
+    function aplicarLinha() {
+        controller.atualizarStatusItem(linha, copia.status)
     }
 }
 )";
@@ -116,7 +145,7 @@ private slots:
         QCOMPARE(ler("emAndamento").toInt(), 1);
         QVERIFY(m_dialogos.isEmpty());
 
-        // A failure settles with the message to show, cleaned; the screen shows it, not the
+        // A failure comes with the message to show, cleaned; the screen shows it, not the
         // controller.
         m_board->controller->setStatusConexao(StatusConexaoEnum::desconectado);
         m_page->setProperty("resultado", QVariant());
@@ -127,13 +156,29 @@ private slots:
         QVERIFY(m_dialogos.isEmpty());
         QCOMPARE(ler("emAndamento").toInt(), 1);
         QCOMPARE(m_board->pedido(0)->alterandoStatus(), false);
+        QCOMPARE(ler("desfechosDaOutra").toInt(), 0);
+    }
+
+    // Two screens on one controller: each hears only the outcomes of what it asked for.
+    void outcomeReachesOnlyTheScreenThatAsked() {
+        m_board->controller->setStatusConexao(StatusConexaoEnum::desconectado);
+        chamar("avancarPelaOutra", 0);
+        QTRY_COMPARE(ler("desfechosDaOutra").toInt(), 1);
+        m_board->controller->setStatusConexao(StatusConexaoEnum::conectado);
+        chamar("avancarPelaOutra", 0);
+        QTRY_COMPARE(ler("desfechosDaOutra").toInt(), 2);
+        QCOMPARE(ler("emAndamento").toInt(), 1);
+        QCOMPARE(ler("resultado"), QVariant());
     }
 
     void itemChangeThroughACopy() {
         chamar("finalizarLinha");
-        QTRY_COMPARE(ler("resultado"), QVariant(true));
+        QTRY_VERIFY(ler("copiaFinalizada").toBool());
         QCOMPARE(m_board->hub->escritasItens.size(), 1);
         QCOMPARE(m_board->hub->escritasItens.first().itens.size(), 3);
+        // Written, the board's line waits for the dialog to close.
+        QCOMPARE(m_board->pedido(0)->itens().first()->status(), StatusPedidoEnum::aguardando);
+        chamar("aplicarLinha");
         for (const ItemPedidoStore *item : m_board->pedido(0)->itens())
             QCOMPARE(item->status(), StatusPedidoEnum::finalizado);
     }

@@ -138,6 +138,56 @@ private slots:
         await(segunda->dispose());
     }
 
+    // The on-premises source is made for the screen it serves: the pickup screen reads finished
+    // batches for its minutes, the expo view its stations as written.
+    void quastelSourceFollowsTheScreen_data() {
+        QTest::addColumn<QByteArray>("modo");
+        QTest::addColumn<QByteArray>("estacoes");
+        QTest::addColumn<int>("minutos");
+        QTest::addColumn<bool>("expo");
+        QTest::addColumn<bool>("todas");
+        QTest::addColumn<QStringList>("lidas");
+        QTest::newRow("the board")
+            << QByteArray("cozinha") << QByteArray() << 0 << false << false << QStringList{};
+        QTest::newRow("the pickup screen")
+            << QByteArray("retirada") << QByteArray() << 7 << false << false << QStringList{};
+        QTest::newRow("expo stations") << QByteArray("cozinha") << QByteArray("3, 01,2") << 0
+                                       << true << false << QStringList{u"3"_qs, u"1"_qs, u"2"_qs};
+        QTest::newRow("expo, every station")
+            << QByteArray("cozinha") << QByteArray("all") << 0 << true << true << QStringList{};
+    }
+    void quastelSourceFollowsTheScreen() {
+        QFETCH(QByteArray, modo);
+        QFETCH(QByteArray, estacoes);
+        QFETCH(int, minutos);
+        QFETCH(bool, expo);
+        QFETCH(bool, todas);
+        QFETCH(QStringList, lidas);
+        const auto restaurar = qScopeGuard([] {
+            qunsetenv("TAVRIK_BOARD_MODE");
+            qunsetenv("TAVRIK_BOARD_PICKUP_MINUTES");
+            qunsetenv("TAVRIK_BOARD_EXPO_STATIONS");
+            AppSettings::reload();
+            OpcoesQuadro::instance()->recarregar();
+        });
+        qputenv("TAVRIK_BOARD_MODE", modo);
+        qputenv("TAVRIK_BOARD_PICKUP_MINUTES", "7");
+        qputenv("TAVRIK_BOARD_EXPO_STATIONS", estacoes);
+        AppSettings::reload();
+        OpcoesQuadro::instance()->recarregar();
+        auto vinculacoes = std::make_shared<FakeVinculacaoService>();
+        vinculacoes->armazenada = vinculacao(AplicativoEnum::quastel);
+        auto scope = ModuleScope::bind(std::make_shared<HubModule>(vinculacoes), nullptr);
+        const std::shared_ptr<PedidoHub> hub = await(PedidoHub::newInstance(*scope));
+        const auto quastel = std::dynamic_pointer_cast<PedidoHubQuastel>(hub);
+        QVERIFY(quastel);
+        QCOMPARE(quastel->modo().minutosFinalizados, minutos);
+        QCOMPARE(quastel->modo().expo, expo);
+        QCOMPARE(quastel->modo().todas, todas);
+        QCOMPARE(quastel->modo().estacoes, lidas);
+        await(hub->dispose());
+    }
+
     void ordenarPedidosByEarliestItem_data() {
         QTest::addColumn<QList<PedidoEntity>>("pedidos");
         QTest::addColumn<QStringList>("esperado");

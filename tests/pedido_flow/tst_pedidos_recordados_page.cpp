@@ -111,6 +111,8 @@ private slots:
     // finished-order screen, goes back into preparation from there, is on the board again and
     // has left the list.
     void finishListReopenAndMoveBack() {
+        // Leaving the list must not leave its rows reading an item already gone.
+        QTest::failOnWarning(QRegularExpression(u"TypeError"_qs));
         Router &router = m_shell.router();
         await(router.navigate(u"/home/"_qs));
         QTRY_VERIFY(board() && cardsOf(board())->count() == 5);

@@ -5,7 +5,6 @@
 #include "recordacao_fakes.h"
 #include "utils/core/binding_reserve.h"
 
-#include <QJSEngine>
 #include <QRegularExpression>
 
 using namespace Board;
@@ -219,12 +218,13 @@ private slots:
 
         QCOMPARE(lista.pedidoParaAbrir(linha(0)), board->pedido(0));
         QCOMPARE(lista.pedidoParaAbrir(linha(1)), linha(1)->pedido());
-        QJSEngine js;
-        lista.abrir(linha(1), js.evaluate(u"(function () {})"_qs));
+        lista.abrir(linha(1));
         QTRY_COMPARE(abertas.size(), 1);
         QCOMPARE(abertas[0].first, u"../pedido_finalizado/"_qs);
         QCOMPARE(abertas[0].second.value(u"pedido"_qs).value<PedidoStore *>(), linha(1)->pedido());
-        QVERIFY(abertas[0].second.value(u"statusChangeCallback"_qs).value<QJSValue>().isCallable());
+        QCOMPARE(
+            abertas[0].second.value(u"statusChangeController"_qs).value<AlteradorStatusPedido *>(),
+            &lista);
 
         // "Voltar etapa" on the reopened record writes through the board and leaves the list.
         PedidoStore *reaberto = linha(1)->pedido();

@@ -44,6 +44,11 @@
 --   117 walk-in number 67: a dessert of the disabled station 3.
 --   120 mesa 20, 121 comanda 50, 122 number 88: closed services the items of 110 came from.
 --
+-- Services 101 and 103 also have a bar item (station 2) in their batch '1': read for stations 1
+-- and 2 together (the expo view, expo_stations=1,2), each is one order holding the items of both,
+-- and 114 one of the bar alone; with every active station (all) the same, as the desserts'
+-- station 3 is disabled.
+--
 -- Station 1 therefore sees ten orders (service/code): 101/1, 102/1, 103/1, 104/1, 105/1, 106/1,
 -- 102/2, 107/1, 108/1, 110/1, in that order of their first item.
 

@@ -1,4 +1,5 @@
 #include "app/modules/pedido/hubs/pedido_hub_quastel.h"
+#include "fake_clock.h"
 #include "test_utils.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/app_settings.h"
@@ -8,8 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
+#include <ctime>
 
 // The on-premises order source against the stand-in point-of-sale database that scripts/test
 // starts (tests/quastel/seed.sql says what each service is for). Each case starts from the seed.
@@ -110,6 +113,52 @@ class TstPedidoHubQuastel : public QObject {
         return valor(u"SELECT count(*) FROM pg_stat_activity WHERE application_name = 'Tavrik' "
                      "AND pid <> pg_backend_pid()"_qs)
             .toInt();
+    }
+
+    // Keys of the records, "service/code", in list order.
+    static QStringList chaves(const QList<PedidoEntity> &lista) {
+        QStringList result;
+        for (const PedidoEntity &p : lista)
+            result << p.externalId + u'/' + p.codigoPedido;
+        return result;
+    }
+    // The records of `servicos` as "service/code item@station ...", a composite with its parts'
+    // ids in brackets, in list order.
+    static QStringList porEstacao(const QList<PedidoEntity> &lista, const QStringList &servicos) {
+        QStringList result;
+        for (const PedidoEntity &p : lista) {
+            if (!servicos.contains(p.externalId))
+                continue;
+            QString linha = p.externalId + u'/' + p.codigoPedido;
+            for (const ItemPedidoEntity &item : p.itens) {
+                linha += u' ' + item.externalId + u'@' + item.nomePontoImpressao;
+                QStringList partes;
+                for (const SaborItemEntity &sabor : item.sabores)
+                    partes << sabor.idItem;
+                if (!partes.isEmpty())
+                    linha += u'(' + partes.join(u',') + u')';
+            }
+            result << linha;
+        }
+        return result;
+    }
+    // "1,2" or "all", as expo_stations is written.
+    static void expo(PedidoHubQuastel &hub, const QString &estacoes) {
+        if (estacoes == u"all")
+            hub.setExpo({}, true);
+        else
+            hub.setExpo(estacoes.split(u','), false);
+    }
+    // Statuses of the item rows of `servico`: the ids finished, in id order.
+    QStringList finalizados(const QString &servico) const {
+        QStringList ids;
+        QuastelDatabase db(endereco());
+        for (const QVariantMap &row : await(db.rawQuery(
+                 u"SELECT id_atendimento_item AS id FROM atendimento_item WHERE id_atendimento = "
+                 "@servico AND status_producao_kds = 2 ORDER BY id_atendimento_item"_qs,
+                 {{u"servico"_qs, servico}})))
+            ids << row.value(u"id"_qs).toString();
+        return ids;
     }
 
 private slots:
@@ -756,6 +805,206 @@ private slots:
         semPorta.dadosAplicativo.porta.reset();
         QCOMPARE(falha([&]() -> QCoro::Task<> { co_await m_hub->testarConexao(semPorta); }()),
                  u"Exception: Informe o servidor e a porta do banco de dados."_qs);
+    }
+
+    // The expo view reads the listed active stations: a batch with items at two of them is one
+    // record holding both, each item with the station its routing sends it to, and a combo
+    // whose parts are made at two stations is one composite at each.
+    void expoReadsSeveralStations_data() {
+        QTest::addColumn<QString>("estacoes");
+        QTest::addColumn<QString>("preparo");
+        QTest::addColumn<QStringList>("ordem");
+        QTest::addColumn<QStringList>("linhas"); // of services 101, 103, 114 and 117
+        const QStringList cozinha{u"101/1"_qs, u"102/1"_qs, u"103/1"_qs, u"104/1"_qs, u"105/1"_qs,
+                                  u"106/1"_qs, u"102/2"_qs, u"107/1"_qs, u"108/1"_qs, u"110/1"_qs};
+        const QStringList linhasCozinha{
+            u"101/1 10101@Cozinha 10104@Cozinha 10151@Cozinha(10102,10103)"_qs,
+            u"103/1 10351@Cozinha(10301,10302)"_qs};
+        const QStringList linhasCozinhaEBar{
+            u"114/1 11401@Bar"_qs,
+            u"101/1 10101@Cozinha 10104@Cozinha 10105@Bar 10151@Cozinha(10102,10103)"_qs,
+            u"103/1 10351@Cozinha(10301,10302) 10351@Bar(10303)"_qs};
+        QTest::newRow("kitchen and bar merged")
+            << u"1,2"_qs << QString() << QStringList{u"114/1"_qs} + cozinha << linhasCozinhaEBar;
+        QTest::newRow("the bar alone")
+            << u"2"_qs << QString() << QStringList{u"114/1"_qs, u"101/1"_qs, u"103/1"_qs}
+            << QStringList{u"114/1 11401@Bar"_qs, u"101/1 10105@Bar"_qs,
+                           u"103/1 10351@Bar(10303)"_qs};
+        // Station 3's display is disabled.
+        QTest::newRow("a listed station not active")
+            << u"1,3"_qs << QString() << cozinha << linhasCozinha;
+        QTest::newRow("all: the active stations")
+            << u"all"_qs << QString() << QStringList{u"114/1"_qs} + cozinha << linhasCozinhaEBar;
+        QTest::newRow("all, with the desserts enabled")
+            << u"all"_qs
+            << u"UPDATE ponto_impressao SET tavrik_habilitado = NULL WHERE id_ponto_impressao = 3"_qs
+            << QStringList{u"114/1"_qs, u"117/1"_qs} + cozinha
+            << QStringList{u"114/1 11401@Bar"_qs, u"117/1 11701@Sobremesas"_qs} +
+                   linhasCozinhaEBar.mid(1);
+    }
+    void expoReadsSeveralStations() {
+        QFETCH(QString, estacoes);
+        QFETCH(QString, preparo);
+        QFETCH(QStringList, ordem);
+        QFETCH(QStringList, linhas);
+        if (!preparo.isEmpty())
+            sql(preparo);
+        expo(*m_hub, estacoes);
+        const QList<PedidoEntity> lista = pedidos();
+        QCOMPARE(chaves(lista), ordem);
+        const QStringList servicos{u"101"_qs, u"103"_qs, u"114"_qs, u"117"_qs};
+        QCOMPARE(porEstacao(lista, servicos), linhas);
+        for (const PedidoEntity &p : lista) {
+            for (const ItemPedidoEntity &item : p.itens)
+                QVERIFY(!item.idPontoImpressao.isEmpty());
+        }
+    }
+
+    // The expo view's whole-order write finishes the batch's live items at every station it
+    // reads, each by its own routing, and nothing at another; the paired station passed in
+    // does not count.
+    void expoWholeOrderWrite_data() {
+        QTest::addColumn<QString>("estacoes");
+        QTest::addColumn<QString>("servico");
+        QTest::addColumn<QStringList>("finalizados");
+        QTest::newRow("kitchen and bar")
+            << u"1,2"_qs << u"101"_qs
+            << QStringList{u"10101"_qs, u"10102"_qs, u"10103"_qs, u"10104"_qs, u"10105"_qs};
+        QTest::newRow("the kitchen only")
+            << u"1"_qs << u"101"_qs
+            << QStringList{u"10101"_qs, u"10102"_qs, u"10103"_qs, u"10104"_qs};
+        QTest::newRow("the bar only") << u"2"_qs << u"101"_qs << QStringList{u"10105"_qs};
+        QTest::newRow("a combo's parts at two stations")
+            << u"all"_qs << u"103"_qs << QStringList{u"10301"_qs, u"10302"_qs, u"10303"_qs};
+    }
+    void expoWholeOrderWrite() {
+        QFETCH(QString, estacoes);
+        QFETCH(QString, servico);
+        QFETCH(QStringList, finalizados);
+        expo(*m_hub, estacoes);
+        await(m_hub->alterarStatusProducao(u"1"_qs, QDateTime::currentDateTime(), servico, u"1"_qs,
+                                           StatusPedidoEnum::finalizado));
+        QCOMPARE(this->finalizados(servico), finalizados);
+    }
+
+    // A batch stays while some listed station still has work on it, and changes arrive with
+    // each item's station.
+    void expoNotifications() {
+        expo(*m_hub, u"1,2"_qs);
+        Escuta escuta(m_hub.get());
+        await(m_hub->monitorarPedidos(vinculacao()));
+        sql(u"UPDATE atendimento_item SET status_producao_kds = 2, "
+            "data_hora_finalizado_preparo_kds = '2024-05-10 12:40:00' "
+            "WHERE id_atendimento = 101 AND id_atendimento_item <> 10105"_qs);
+        QTRY_COMPARE(escuta.alterados.size(), 1);
+        QCOMPARE(porEstacao(escuta.alterados[0], {u"101"_qs}),
+                 QStringList{
+                     u"101/1 10101@Cozinha 10104@Cozinha 10105@Bar 10151@Cozinha(10102,10103)"_qs});
+        QCOMPARE(escuta.alterados[0][0].itens[2].idPontoImpressao, u"2"_qs);
+        sql(u"UPDATE atendimento_item SET status_producao_kds = 2, "
+            "data_hora_finalizado_preparo_kds = '2024-05-10 12:41:00' "
+            "WHERE id_atendimento_item = 10105"_qs);
+        QTRY_COMPARE(escuta.removidos, QStringList{u"101"_qs});
+    }
+
+    // A station id that is not a whole number is named in the board's error; nothing is read,
+    // listened to or written.
+    void expoBadStation_data() {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("a word") << u"bar"_qs;
+        QTest::newRow("a fraction") << u"1.5"_qs;
+        QTest::newRow("negative") << u"-2"_qs;
+        QTest::newRow("beyond any station") << u"99999999999"_qs;
+        QTest::newRow("SQL") << u"1) OR (1=1"_qs;
+    }
+    void expoBadStation() {
+        QFETCH(QString, id);
+        m_hub->setExpo({u"1"_qs, id}, false);
+        const QString esperado = u"Exception: Estação inválida em expo_stations: \""_qs + id +
+                                 u"\". Informe os números dos pontos de impressão, separados por "
+                                 "vírgula, ou all."_qs;
+        QCOMPARE(falha([&]() -> QCoro::Task<> { co_await m_hub->getAll(vinculacao()); }()),
+                 esperado);
+        QCOMPARE(falha(m_hub->monitorarPedidos(vinculacao())), esperado);
+        QCOMPARE(
+            falha(m_hub->alterarStatusProducao(u"1"_qs, QDateTime::currentDateTime(), u"101"_qs,
+                                               u"1"_qs, StatusPedidoEnum::finalizado)),
+            esperado);
+        QCOMPARE(finalizados(u"101"_qs), QStringList{});
+        QCOMPARE(conexoesAbertas(), 0);
+    }
+
+    // On the pickup screen a batch finished at the station is still read, finished, for its
+    // minutes: the change reaches the screen before the batch leaves, and a full read shows it.
+    // The board (0 minutes) drops it as before. Finish times are local wall-clock time, here
+    // three hours behind UTC, against the database's own clock.
+    void finishedBatchesOnPickupScreen_data() {
+        QTest::addColumn<int>("minutos");
+        QTest::addColumn<int>("haMinutos"); // when the batch was finished
+        QTest::addColumn<bool>("lido");
+        QTest::newRow("pickup screen, just finished") << 10 << 0 << true;
+        QTest::newRow("pickup screen, finished within its minutes") << 10 << 8 << true;
+        QTest::newRow("pickup screen, finished before them") << 10 << 12 << false;
+        QTest::newRow("the board") << 0 << 0 << false;
+    }
+    void finishedBatchesOnPickupScreen() {
+        QFETCH(int, minutos);
+        QFETCH(int, haMinutos);
+        QFETCH(bool, lido);
+        const QByteArray zonaAntes = qgetenv("TZ");
+        const auto restaurarZona = qScopeGuard([&] {
+            if (zonaAntes.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", zonaAntes);
+            tzset();
+        });
+        qputenv("TZ", "<-03>3");
+        tzset();
+        m_hub->setLerFinalizadosRecentes(minutos);
+        Escuta escuta(m_hub.get());
+        await(m_hub->monitorarPedidos(vinculacao()));
+        // Service 104, a walk-in order of one batch, finished by the kitchen's board.
+        PedidoHubQuastel cozinha(std::make_unique<QuastelDatabase>(endereco()));
+        await(cozinha.alterarStatusProducao(u"1"_qs,
+                                            QDateTime::currentDateTime().addSecs(-60 * haMinutos),
+                                            u"104"_qs, u"1"_qs, StatusPedidoEnum::finalizado));
+        await(cozinha.dispose());
+        QTRY_VERIFY2(escuta.servicos == QStringList{u"104"_qs}, qPrintable(log().left(900)));
+        if (lido) {
+            QCOMPARE(escuta.alterados.size(), 1);
+            QCOMPARE(escuta.alterados[0].size(), 1);
+            QCOMPARE(escuta.alterados[0][0].itens[0].status, StatusPedidoEnum::finalizado);
+        } else {
+            QCOMPARE(escuta.removidos, QStringList{u"104"_qs});
+        }
+        const PedidoEntity *lidoTudo = pedido(pedidos(), u"104"_qs);
+        QCOMPARE(lidoTudo != nullptr, lido);
+        // Services finished long ago stay out; open ones are read as always.
+        QVERIFY(!pedido(pedidos(), u"111"_qs));
+        QCOMPARE(pedidos().size(), lido ? 10 : 9);
+    }
+
+    // Nothing at the point of sale says when a finished batch's minutes are over: the pickup
+    // screen's source reads the service again then, and lets it go.
+    void finishedBatchLeavesAfterItsMinutes() {
+        FakeClock relogio(QDateTime::currentDateTime());
+        m_hub->setLerFinalizadosRecentes(10);
+        Escuta escuta(m_hub.get());
+        await(m_hub->monitorarPedidos(vinculacao()));
+        await(m_hub->alterarStatusProducao(u"1"_qs, QDateTime::currentDateTime(), u"104"_qs,
+                                           u"1"_qs, StatusPedidoEnum::finalizado));
+        QTRY_COMPARE(escuta.alterados.size(), 1);
+        // Finished long ago, as the time that passes would make it, without a notification.
+        sql(u"ALTER TABLE atendimento_item DISABLE TRIGGER atendimento_modificado_tavrik"_qs);
+        sql(u"UPDATE atendimento_item SET data_hora_finalizado_preparo_kds = "
+            "data_hora_finalizado_preparo_kds - interval '11 minutes' WHERE id_atendimento = 104"_qs);
+        sql(u"ALTER TABLE atendimento_item ENABLE TRIGGER atendimento_modificado_tavrik"_qs);
+        relogio.advance(std::chrono::minutes(10));
+        QCoreApplication::processEvents();
+        QCOMPARE(escuta.removidos, QStringList{});
+        relogio.advance(std::chrono::minutes(1));
+        QTRY_COMPARE(escuta.removidos, QStringList{u"104"_qs});
     }
 
     // Both channels are heard on one connection; stopping ends it.

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QList>
-#include <QString>
+#include "utils/core/tabela_enum.h"
 
 // The usage events the application reports; the description is what the report carries.
-class ColetaDadosEventoEnum {
+class ColetaDadosEventoEnum : public TabelaEnum<ColetaDadosEventoEnum> {
 public:
     static const ColetaDadosEventoEnum finalizouItens;
     static const ColetaDadosEventoEnum voltouEtapaItens;
@@ -13,32 +12,26 @@ public:
     static const ColetaDadosEventoEnum vinculou;
     static const ColetaDadosEventoEnum desvinculou;
 
-    // Every member, in declaration order.
-    static const QList<ColetaDadosEventoEnum> &values();
-    // Throws NoSuchElementError when no member has `value`.
-    static ColetaDadosEventoEnum getByValue(int value);
-
-    constexpr int value() const { return m_value; }
-    QString descricao() const { return QString::fromUtf8(m_descricao); }
-
-    friend constexpr bool operator==(ColetaDadosEventoEnum a, ColetaDadosEventoEnum b) {
-        return a.m_value == b.m_value;
-    }
-
 private:
-    constexpr ColetaDadosEventoEnum(int value, const char *descricao)
-        : m_value(value), m_descricao(descricao) {}
-    int m_value;
-    const char *m_descricao;
+    friend TabelaEnum;
+    static constexpr MembroEnum membros[] = {
+        {0, u"Finalizou itens", u"finalizouItens"},
+        {1, u"Voltou etapa itens", u"voltouEtapaItens"},
+        {2, u"Finalizou pedido", u"finalizouPedido"},
+        {3, u"Voltou etapa pedido", u"voltouEtapaPedido"},
+        {4, u"Vinculou aplicativo", u"vinculou"},
+        {5, u"Desvinculou aplicativo", u"desvinculou"},
+    };
+    static constexpr const char16_t *desconhecido = u"ColetaDadosEventoEnum sem o value %1";
 };
 
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::finalizouItens{0, "Finalizou itens"};
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::voltouEtapaItens{
-    1, "Voltou etapa itens"};
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::finalizouPedido{2,
-                                                                              "Finalizou pedido"};
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::voltouEtapaPedido{
-    3, "Voltou etapa pedido"};
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::vinculou{4, "Vinculou aplicativo"};
-inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::desvinculou{5,
-                                                                          "Desvinculou aplicativo"};
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::finalizouItens =
+    doNome(u"finalizouItens");
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::voltouEtapaItens =
+    doNome(u"voltouEtapaItens");
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::finalizouPedido =
+    doNome(u"finalizouPedido");
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::voltouEtapaPedido =
+    doNome(u"voltouEtapaPedido");
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::vinculou = doNome(u"vinculou");
+inline constexpr ColetaDadosEventoEnum ColetaDadosEventoEnum::desvinculou = doNome(u"desvinculou");

@@ -1,35 +1,34 @@
 #include "status_conexao_enum.h"
 
-#include "utils/core/app_exception.h"
+#include "app/shared/theme/paleta_fixa.h"
+#include "utils/core/tabela_enum.h"
 
-QString StatusConexaoEnum::descricao(Value status) {
-    switch (status) {
-    case conectado:
-        return QStringLiteral("Conectado");
-    case desconectado:
-        return QStringLiteral("Desconectado");
-    case conectando:
-        return QStringLiteral("Conectando...");
-    }
-    return {};
+namespace StatusConexaoEnum {
+namespace {
+struct Membro {
+    Value value;
+    const char16_t *descricao;
+    QRgb cor;
+};
+
+constexpr Membro membros[] = {
+    {conectado, u"Conectado", PaletaFixa::green},
+    {desconectado, u"Desconectado", PaletaFixa::red},
+    {conectando, u"Conectando...", PaletaFixa::orange},
+};
+} // namespace
+
+QString descricao(Value status) {
+    const Membro *membro = procurarMembro(membros, status);
+    return membro ? QString::fromUtf16(membro->descricao) : QString();
 }
 
-QColor StatusConexaoEnum::cor(Value status) {
-    switch (status) {
-    case conectado:
-        return QColor(0x4C, 0xAF, 0x50);
-    case desconectado:
-        return QColor(0xF4, 0x43, 0x36);
-    case conectando:
-        return QColor(0xE9, 0x9A, 0x01);
-    }
-    return {};
+QColor cor(Value status) {
+    const Membro *membro = procurarMembro(membros, status);
+    return membro ? QColor::fromRgba(membro->cor) : QColor();
 }
 
-StatusConexaoEnum::Value StatusConexaoEnum::getByValue(int value) {
-    for (const Value member : {conectado, desconectado, conectando}) {
-        if (member == value)
-            return member;
-    }
-    throw NoSuchElementError();
+Value getByValue(int value) {
+    return membroDaTabela(membros, value).value;
 }
+} // namespace StatusConexaoEnum

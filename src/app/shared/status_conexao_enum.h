@@ -5,7 +5,8 @@
 #include <QString>
 #include <QtQmlIntegration>
 
-// Connection status of the order source in use.
+// Connection status of the order source in use. A C++ enumeration (not a table value type like the
+// order's): sources, controller and QML pass it around as a plain number.
 namespace StatusConexaoEnum {
 Q_NAMESPACE
 QML_ELEMENT

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QList>
-#include <QObject>
-#include <QString>
+#include "utils/core/tabela_enum.h"
+
 #include <QtQml/qqmlregistration.h>
 
 // The point-of-sale product a device is paired with; `value` is what the table and the pairing
 // service carry.
-class AplicativoEnum {
+class AplicativoEnum : public TabelaEnum<AplicativoEnum> {
     Q_GADGET
     QML_VALUE_TYPE(aplicativoEnum)
     Q_PROPERTY(int value READ value CONSTANT)
@@ -20,32 +19,21 @@ public:
     static const AplicativoEnum lojaTeste;
     static const AplicativoEnum pindra;
 
-    // In declaration order.
-    static QList<AplicativoEnum> values();
-    // The first value with this `value`; NoSuchElementError when there is none.
-    static AplicativoEnum getByValue(qint64 value);
-
-    // No product (value 0); exists only so the type can live in properties and containers.
-    constexpr AplicativoEnum() = default;
-
-    constexpr int value() const { return m_value; }
-    QString name() const { return QString::fromLatin1(m_name); }
-    QString descricao() const { return QString::fromUtf8(m_descricao); }
-
-    constexpr bool operator==(const AplicativoEnum &other) const {
-        return m_value == other.m_value;
-    }
-
 private:
-    constexpr AplicativoEnum(int value, const char *name, const char *descricao)
-        : m_value(value), m_name(name), m_descricao(descricao) {}
-
-    int m_value = 0;
-    const char *m_name = "";
-    const char *m_descricao = "";
+    friend TabelaEnum;
+    static constexpr MembroEnum membros[] = {
+        {1, u"Quastel", u"quastel"},
+        {2, u"Zelmo", u"zelmo"},
+        {3, u"Loja Teste", u"lojaTeste"},
+        {4, u"Pindra", u"pindra"},
+    };
+    // No product (value 0): the default, which exists only so the type can live in properties and
+    // containers.
+    static constexpr MembroEnum nenhum{0, u"", u""};
+    static constexpr const char16_t *desconhecido = u"AplicativoEnum sem o value %1";
 };
 
-inline constexpr AplicativoEnum AplicativoEnum::quastel{1, "quastel", "Quastel"};
-inline constexpr AplicativoEnum AplicativoEnum::zelmo{2, "zelmo", "Zelmo"};
-inline constexpr AplicativoEnum AplicativoEnum::lojaTeste{3, "lojaTeste", "Loja Teste"};
-inline constexpr AplicativoEnum AplicativoEnum::pindra{4, "pindra", "Pindra"};
+inline constexpr AplicativoEnum AplicativoEnum::quastel = doNome(u"quastel");
+inline constexpr AplicativoEnum AplicativoEnum::zelmo = doNome(u"zelmo");
+inline constexpr AplicativoEnum AplicativoEnum::lojaTeste = doNome(u"lojaTeste");
+inline constexpr AplicativoEnum AplicativoEnum::pindra = doNome(u"pindra");

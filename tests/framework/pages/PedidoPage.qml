@@ -13,7 +13,7 @@ Item {
     property var finishedResult
 
     function finishOrder() {
-        Router.push("../pedido_finalizado/", { pedido: 7, statusChangeCallback: 1 })
+        Router.push("../pedido_finalizado/", { pedido: 7, statusChangeController: 1 })
             .then(result => finishedResult = result)
     }
 }

@@ -26,6 +26,16 @@ Item {
         id: cardComponent
         CardPedidoWidget {
             height: 700
+            onStatusChangeRequested: (pedido, status) => Fixtures.controlador.solicitarStatusProducao(raiz, pedido, status)
+        }
+    }
+
+    // As a screen does with the outcomes it asked for.
+    Connections {
+        target: Fixtures.controlador
+        function onFalhaAlteracao(solicitante, mensagem, pilha) {
+            if (solicitante === raiz)
+                DialogService.errorDialog(mensagem, pilha)
         }
     }
 
@@ -40,12 +50,8 @@ Item {
         }
 
         function criarCard(dados) {
-            const controlador = Fixtures.controlador
             const pedido = Fixtures.fonte.adicionar(dados)
-            const card = createTemporaryObject(cardComponent, raiz, {
-                pedido: pedido,
-                statusChangeCallback: function (p, s) { return controlador.alterarStatusProducaoFromQml(p, s) }
-            })
+            const card = createTemporaryObject(cardComponent, raiz, { pedido: pedido })
             verify(card)
             return card
         }
@@ -130,14 +136,6 @@ Item {
             verify(card.pedido.aguardando)
             verify(!botao(card, "botaoAvancar").bloqueado)
             compare(botao(card, "botaoAvancar").text, "Preparar")
-        }
-
-        function test_callback_que_lanca_erro_tambem_e_mostrado() {
-            const card = criarCard({ itens: [{ status: 0 }] })
-            card.statusChangeCallback = function () { throw new Error("Exception: Falhou") }
-            mouseClick(botao(card, "botaoAvancar"))
-            tryCompare(raiz, "quantidadeErros", 1)
-            compare(raiz.erros[0], "Falhou")
         }
 
         function test_observacao_do_pedido_data() {

@@ -21,9 +21,26 @@ Item {
         }
     }
 
+    // What the dialog gave back after closing, as { item, status }.
+    property var atualizacoes: []
+
     Component {
         id: dialogoComponent
-        DetalhesItemPedidoDialog {}
+        DetalhesItemPedidoDialog {
+            onItemStatusChangeRequested: (item, status) => Fixtures.controlador.solicitarStatusItem(raiz, item, status)
+            onItemStatusUpdateRequested: (item, status) => {
+                raiz.atualizacoes = raiz.atualizacoes.concat([{ item: item, status: status.value }])
+            }
+        }
+    }
+
+    // As a screen does with the outcomes it asked for.
+    Connections {
+        target: Fixtures.controlador
+        function onFalhaAlteracao(solicitante, mensagem, pilha) {
+            if (solicitante === raiz)
+                DialogService.errorDialog(mensagem, pilha)
+        }
     }
 
     TestCase {
@@ -34,16 +51,14 @@ Item {
             Fixtures.reiniciar()
             raiz.erros = []
             raiz.quantidadeErros = 0
+            raiz.atualizacoes = []
         }
 
         // Opens the details of the first line of an order made of one item.
         function abrir(item) {
-            const controlador = Fixtures.controlador
             const pedido = Fixtures.fonte.adicionar({ itens: [item] })
-            const dialogo = createTemporaryObject(dialogoComponent, raiz, {
-                item: pedido.itensAguardando.get(0).clone(),
-                itemStatusChangeCallback: function (i, s) { return controlador.alterarStatusItemFromQml(i, s) }
-            })
+            const linha = pedido.itensAguardando.get(0)
+            const dialogo = createTemporaryObject(dialogoComponent, raiz, { item: linha.clone(), origem: linha })
             dialogo.open()
             tryCompare(dialogo, "opened", true)
             return dialogo
@@ -177,16 +192,16 @@ Item {
             compare(findChild(dialogo, "descricaoDetalhada").maximumLineCount, 3)
         }
 
-        function test_fechar_devolve_a_copia() {
+        // Closed, it gives the row's item the status its copy ended with.
+        function test_fechar_devolve_o_status_da_copia() {
             const dialogo = abrir({ status: 1 })
-            let devolvido = null
-            dialogo.close()
-            tryCompare(dialogo, "visible", false)
-            dialogo.show().then(function (item) { devolvido = item })
-            tryCompare(dialogo, "opened", true)
+            mouseClick(findChild(dialogo.acao, "botaoFinalizarItem"))
+            tryCompare(dialogo.item, "finalizado", true)
             mouseClick(findChild(dialogo, "botaoFechar"))
-            tryVerify(function () { return devolvido !== null })
-            compare(devolvido, dialogo.item)
+            tryVerify(function () { return raiz.atualizacoes.length === 1 })
+            compare(raiz.atualizacoes[0].item, dialogo.origem)
+            compare(raiz.atualizacoes[0].status, StatusPedidoEnum.finalizado.value)
+            verify(!dialogo.origem.finalizado)
         }
 
         function test_largura_e_toque_fora() {

@@ -10,7 +10,7 @@ Item {
     height: 900
 
     property var erros: []
-    // What the list's item-update callback received, as { descricao, status }.
+    // What the details dialog gave back for the row after closing, as { descricao, status }.
     property var atualizacoes: []
 
     Connections {
@@ -21,11 +21,32 @@ Item {
         }
     }
 
+    // The list stands alone here: the test does what the board does with a details dialog,
+    // from here, which outlives the list.
+    function ligarDetalhes(dialogo) {
+        dialogo.itemStatusChangeRequested.connect(function (item, status) {
+            Fixtures.controlador.solicitarStatusItem(raiz, item, status)
+        })
+        dialogo.itemStatusUpdateRequested.connect(function (item, status) {
+            raiz.atualizacoes = raiz.atualizacoes.concat([{ descricao: item.descricao, status: status.value }])
+            Fixtures.controlador.atualizarStatusItem(item, status)
+        })
+    }
+
     Component {
         id: itensComponent
         ItensWidget {
             width: 450
             height: 800
+            onItemDetailsOpened: (dialogo) => raiz.ligarDetalhes(dialogo)
+        }
+    }
+
+    Connections {
+        target: Fixtures.controlador
+        function onFalhaAlteracao(solicitante, mensagem, pilha) {
+            if (solicitante === raiz)
+                DialogService.errorDialog(mensagem, pilha)
         }
     }
 
@@ -83,16 +104,8 @@ Item {
         }
 
         function criarLista(dados) {
-            const controlador = Fixtures.controlador
             const pedido = Fixtures.fonte.adicionar(dados)
-            const lista = createTemporaryObject(itensComponent, raiz, {
-                pedido: pedido,
-                itemStatusChangeCallback: function (i, s) { return controlador.alterarStatusItemFromQml(i, s) },
-                itemStatusUpdateCallback: function (i, s) {
-                    raiz.atualizacoes = raiz.atualizacoes.concat([{ descricao: i.descricao, status: s.value }])
-                    controlador.atualizarStatusItem(i, s)
-                }
-            })
+            const lista = createTemporaryObject(itensComponent, raiz, { pedido: pedido })
             verify(lista)
             tryVerify(function () { return lista.lista.itemAtIndex(0) !== null })
             return lista

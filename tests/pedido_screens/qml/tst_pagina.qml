@@ -33,9 +33,7 @@ Item {
 
         // Lets the work already queued (promise reactions, queued calls) run.
         function assentar() {
-            let feito = false
-            TarefaPedido.esperar(0).then(function () { feito = true })
-            tryVerify(function () { return feito })
+            wait(0)
         }
 
         function init() {
@@ -251,6 +249,8 @@ Item {
             const pagina = criarPagina()
             mouseClick(findChild(cardDe(pagina, 0), "botaoAvancar"))
             tryCompare(pagina.snackBar, "aberto", true)
+            // The list takes the change in at its next layout.
+            tryVerify(function () { return cardDe(pagina, 0).pedido === segundo })
             mouseClick(findChild(cardDe(pagina, 0), "botaoAvancar"))
             tryCompare(pagina.snackBar, "pedido", segundo)
             verify(pagina.snackBar.aberto)

@@ -41,9 +41,7 @@ Item {
         when: windowShown
 
         function assentar() {
-            let feito = false
-            TarefaPedido.esperar(0).then(function () { feito = true })
-            tryVerify(function () { return feito })
+            wait(0)
         }
 
         function init() {

@@ -44,7 +44,7 @@ public:
                              std::make_shared<PaginaModule>(
                                  PageRef::fromType(QStringLiteral("PedidoFinalizadoPage")),
                                  QStringList{QStringLiteral("pedido"),
-                                             QStringLiteral("statusChangeCallback")}));
+                                             QStringLiteral("statusChangeController")}));
             });
     }
 };

@@ -4,22 +4,22 @@ import QtQuick.Layouts
 import Tavrik
 
 // One order just finished, on its own, where it can be moved back into preparation. Opened over
-// the board by the finished-order snack bar, with the order store and the board's status-change
-// function as route arguments.
+// the board by the finished-order snack bar (or over the recall list), with the order store and
+// the controller that moves it as route arguments.
 Item {
     id: page
 
     property RouteContext route
     // The board's own store of the order, so it follows the point-of-sale system's changes.
     property PedidoStore pedido: route ? page._argumento("pedido") : null
-    // (PedidoStore, StatusPedidoEnum) → Promise or QmlTask.
-    property var statusChangeCallback: route ? page._argumento("statusChangeCallback") : null
+    // The board's controller, or the recall list's, which writes through the board.
+    property AlteradorStatusPedido statusChangeController: route ? page._argumento("statusChangeController") : null
 
     readonly property alias card: card
 
     function _argumento(chave) {
         const valor = page.route.argument(chave)
-        const esperado = chave === "pedido" ? valor instanceof PedidoStore : typeof valor === "function"
+        const esperado = chave === "pedido" ? valor instanceof PedidoStore : valor instanceof AlteradorStatusPedido
         if (!esperado)
             throw new TypeError("Argumento de rota inválido: " + chave)
         return valor
@@ -30,10 +30,21 @@ Item {
         pedido: page.pedido
     }
 
-    // Back to the board beneath this screen once the order has moved.
     function alterarStatus(pedidoAlterado, status) {
-        return TarefaPedido.executar(page.statusChangeCallback, pedidoAlterado, status)
-            .then(function () { Router.navigate("../pedido") })
+        page.statusChangeController.solicitarStatusProducao(page, pedidoAlterado, status)
+    }
+
+    // Back to the board beneath this screen once the order has moved; on a failure it stays.
+    Connections {
+        target: page.statusChangeController
+        function onStatusProducaoAlterado(solicitante) {
+            if (solicitante === page)
+                Router.navigate("../pedido")
+        }
+        function onFalhaAlteracao(solicitante, mensagem, pilha) {
+            if (solicitante === page)
+                DialogService.errorDialog(mensagem, pilha)
+        }
     }
 
     Rectangle {
@@ -99,8 +110,6 @@ Item {
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         pedido: page.exibido.pedido
-        statusChangeCallback: page.alterarStatus
-        itemStatusChangeCallback: function () { return Promise.resolve() }
-        itemStatusUpdateCallback: function () {}
+        onStatusChangeRequested: (pedido, status) => page.alterarStatus(pedido, status)
     }
 }

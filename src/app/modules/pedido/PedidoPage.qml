@@ -42,14 +42,38 @@ Item {
 
     // Goes to the finished order's own screen, where it can be moved back.
     function visualizarPedido(pedido) {
-        const controlador = page.controller
-        controlador.visualizarPedido(pedido, function (pedidoAlterado, status) {
-            return TarefaPedido.promessa(controlador.alterarStatusProducaoFromQml(pedidoAlterado, status))
-        })
+        page.controller.visualizarPedido(pedido)
     }
 
     function _carregar() {
-        TarefaPedido.promessa(page.controller.loadFromQml())
+        page.controller.loadFromQml()
+    }
+
+    // The outcomes of the writes this page asked for; the finished-order screen asks the same
+    // controller for its own.
+    Connections {
+        target: page.controller
+        function onStatusProducaoAlterado(solicitante, pedido) {
+            if (solicitante === page)
+                page.showSnackBar(pedido)
+        }
+        function onFalhaAlteracao(solicitante, mensagem, pilha) {
+            if (solicitante === page)
+                DialogService.errorDialog(mensagem, pilha)
+        }
+    }
+
+    // An item's details dialog writes through this page; once it closed, its outcome goes to the
+    // order's lines and may finish the order. The card may have left meanwhile.
+    function _ligarDetalhes(dialogo: DetalhesItemPedidoDialog, card: CardPedidoWidget) {
+        const controlador = page.controller
+        dialogo.itemStatusChangeRequested.connect(function (copia, status) {
+            controlador.solicitarStatusItem(page, copia, status)
+        })
+        dialogo.itemStatusUpdateRequested.connect(function (item, status) {
+            controlador.atualizarStatusItem(item, status)
+            page.showSnackBar(card ? card.pedido : null)
+        })
     }
 
     // The first load starts once the first frame is on screen.
@@ -318,17 +342,8 @@ Item {
                 height: quadro.height - 12
                 selecionado: OpcoesQuadro.teclado && selecao.linha === card.index
                 pedido: modelData
-                statusChangeCallback: function (pedido, status) {
-                    return TarefaPedido.promessa(page.controller.alterarStatusProducaoFromQml(pedido, status))
-                        .then(function () { page.showSnackBar(pedido) })
-                }
-                itemStatusChangeCallback: function (item, status) {
-                    return page.controller.alterarStatusItemFromQml(item, status)
-                }
-                itemStatusUpdateCallback: function (item, status) {
-                    page.controller.atualizarStatusItem(item, status)
-                    page.showSnackBar(card.modelData)
-                }
+                onStatusChangeRequested: (pedido, status) => page.controller.solicitarStatusProducao(page, pedido, status)
+                onItemDetailsOpened: (dialogo) => page._ligarDetalhes(dialogo, card)
             }
         }
     }

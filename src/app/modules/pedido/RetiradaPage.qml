@@ -17,7 +17,7 @@ Item {
     required property PainelRetirada painel
 
     function _carregar() {
-        TarefaPedido.promessa(page.controller.loadFromQml())
+        page.controller.loadFromQml()
     }
 
     // As on the board, the first load starts once the first frame is on screen.

@@ -7,6 +7,6 @@ class PedidoFinalizadoModule : public Module {
 public:
     void routes(RouteBuilder &routes) override {
         routes.child(QStringLiteral("/"), PageRef::fromType(QStringLiteral("PedidoFinalizadoPage")))
-            .required({QStringLiteral("pedido"), QStringLiteral("statusChangeCallback")});
+            .required({QStringLiteral("pedido"), QStringLiteral("statusChangeController")});
     }
 };

@@ -2,6 +2,7 @@ pragma Singleton
 
 import QtQuick
 import QtQuick.Controls
+import Tavrik.Tema
 
 // The light theme in one place: colours, font, text sizes and the settings of the Material
 // components. Colour roles not pinned here follow a light scheme grown from the seed colour.
@@ -49,9 +50,11 @@ QtObject {
     // Lines of a finished item, dimmed.
     readonly property color finishedItemForeground: "#757575"
 
-    // Fixed colours of the Material palette the screens name.
-    readonly property color red: "#F44336"
-    readonly property color green: "#4CAF50"
+    // Fixed colours of the Material palette the screens name. Those the connection tag also
+    // takes, which C++ sets, are written in PaletaFixa.
+    readonly property color red: PaletaFixa.red
+    readonly property color green: PaletaFixa.green
+    readonly property color orange: PaletaFixa.orange
     readonly property color grey: "#9E9E9E"
     readonly property color grey800: "#424242"
     readonly property color white: "#FFFFFF"

@@ -63,7 +63,7 @@ PedidoController::PedidoController(std::shared_ptr<IVinculacaoService> vinculaca
                                    std::shared_ptr<IPedidoService> pedidoService,
                                    std::shared_ptr<AvisoSonoroController> avisoSonoro, Rotas rotas,
                                    QObject *parent)
-    : QObject(parent), m_vinculacaoService(std::move(vinculacaoService)),
+    : AlteradorStatusPedido(parent), m_vinculacaoService(std::move(vinculacaoService)),
       m_pedidoService(std::move(pedidoService)), m_avisoSonoro(std::move(avisoSonoro)),
       m_rotas(std::move(rotas)), m_vinculacao(VinculacaoStoreFactory::novo(this)),
       m_pedidos(new ObjectListModel(this)),
@@ -139,18 +139,23 @@ void PedidoController::setStatusConexao(StatusConexaoEnum::Value status) {
     m_statusConexao = status;
 }
 
-QCoro::QmlTask PedidoController::loadFromQml() {
-    return comoResultado(load());
+void PedidoController::solicitarStatusItem(QObject *solicitante, ItemPedidoStore *copia,
+                                           StatusPedidoEnum status) {
+    fireAndForget(_solicitarStatusItem(solicitante, copia, status), QStringLiteral("Alterar item"));
 }
 
-QCoro::QmlTask PedidoController::alterarStatusProducaoFromQml(PedidoStore *pedido,
-                                                              StatusPedidoEnum status) {
-    return comoResultado(alterarStatusProducao(pedido, status));
-}
-
-QCoro::QmlTask PedidoController::alterarStatusItemFromQml(ItemPedidoStore *item,
-                                                          StatusPedidoEnum status) {
-    return comoResultado(alterarStatusItem(item, status));
+QCoro::Task<> PedidoController::_solicitarStatusItem(QPointer<QObject> solicitante,
+                                                     QPointer<ItemPedidoStore> copia,
+                                                     StatusPedidoEnum status) {
+    const LifeGuard vivo(this);
+    try {
+        co_await _alterarStatusItem(copia, status, true);
+    } catch (...) {
+        if (vivo)
+            informarFalha(solicitante, std::current_exception());
+        else
+            printError(QStringLiteral("Alterar item"), std::current_exception());
+    }
 }
 
 namespace {
@@ -553,8 +558,12 @@ PedidoStore *PedidoController::_pedidoDoItem(ItemPedidoStore *item) const {
 // The write reaches exactly the items the line stands for on screen: those merged into it, which
 // share its status. Gathering them whatever their status would also write a look-alike line of
 // another status, which the board would then not show as changed.
-QCoro::Task<> PedidoController::alterarStatusItem(ItemPedidoStore *itemAlterado,
-                                                  StatusPedidoEnum status) {
+QCoro::Task<> PedidoController::alterarStatusItem(ItemPedidoStore *item, StatusPedidoEnum status) {
+    return _alterarStatusItem(item, status, false);
+}
+
+QCoro::Task<> PedidoController::_alterarStatusItem(ItemPedidoStore *itemAlterado,
+                                                   StatusPedidoEnum status, bool naCopia) {
     if (!itemAlterado)
         throw AppException(QStringLiteral("Item não encontrado."));
     const LifeGuard vivo(this);
@@ -582,6 +591,9 @@ QCoro::Task<> PedidoController::alterarStatusItem(ItemPedidoStore *itemAlterado,
     const std::shared_ptr<IPedidoService> pedidoService = m_pedidoService;
     const std::shared_ptr<PedidoHub> fonte = co_await pedidoService->fonte();
     co_await fonte->alterarStatusItens(finalizacao, itens, status);
+    // While it is still busy: whoever waits for the write sees its outcome when the flag drops.
+    if (naCopia && item)
+        item->setStatus(status);
     if (vivo) {
         if (status == StatusPedidoEnum::finalizado)
             ColetaDadosUtils::finalizouItens(coletaDadosDe(grupo));
@@ -607,15 +619,16 @@ void PedidoController::atualizarStatusItem(ItemPedidoStore *item, StatusPedidoEn
         agrupado->setStatus(status);
 }
 
-void PedidoController::visualizarPedido(PedidoStore *pedido, const QJSValue &statusChangeCallback) {
+void PedidoController::visualizarPedido(PedidoStore *pedido) {
     if (!pedido)
         return;
     // The screen shares the order once it is built; this share bridges the way there.
     QSharedPointer<PedidoStore> compartilhado = pedido->sharedFromThis();
-    QCoro::Task<QVariant> aberta = m_rotas.empurrar(
-        QStringLiteral("../pedido_finalizado/"),
-        {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
-         {QStringLiteral("statusChangeCallback"), QVariant::fromValue(statusChangeCallback)}});
+    QCoro::Task<QVariant> aberta =
+        m_rotas.empurrar(QStringLiteral("../pedido_finalizado/"),
+                         {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
+                          {QStringLiteral("statusChangeController"),
+                           QVariant::fromValue(static_cast<AlteradorStatusPedido *>(this))}});
     fireAndForget(
         [](QCoro::Task<QVariant> aberta, QSharedPointer<PedidoStore>) -> QCoro::Task<> {
             co_await std::move(aberta);

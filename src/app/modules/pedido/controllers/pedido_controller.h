@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/modules/pedido/controllers/alterador_status_pedido.h"
 #include "app/modules/pedido/controllers/reconexao_automatica.h"
 #include "app/modules/pedido/enums/status_pedido_enum.h"
 #include "app/modules/pedido/item/item_pedido_store.h"
@@ -10,13 +11,11 @@
 #include "app/modules/vinculacao/i_vinculacao_service.h"
 #include "app/modules/vinculacao/vinculacao_store.h"
 #include "app/shared/models/object_list_model.h"
-#include "app/shared/models/resultado_tarefa.h"
 #include "app/shared/status_conexao_enum.h"
 
 #include <QColor>
 #include <QCoroQmlTask>
 #include <QCoroTask>
-#include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QProperty>
@@ -48,9 +47,9 @@ class RecordacaoPedidos;
 //                              orders in `pedidos` with that status (the title bar's counters)
 //   visaoDoDia                 the open items of `pedidos` summed by product, while its panel
 //                              sets it `ativo`
-// QML calls the ...FromQml operations, QmlTasks that settle with a ResultadoTarefa (load's is
-// always ok: its failure becomes `error`), and atualizarStatusItem, visualizarPedido, dispose.
-class PedidoController : public QObject {
+// QML calls loadFromQml, solicitarStatusProducao and solicitarStatusItem (their outcomes come back
+// as signals for the screen that asked), atualizarStatusItem, visualizarPedido and dispose.
+class PedidoController : public AlteradorStatusPedido {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Obtido de PedidoModule")
@@ -125,19 +124,20 @@ public:
     // the connection status desconectado, so it never throws.
     QCoro::Task<> load();
     // Both throw their failure; the flags are cleared in every case.
-    QCoro::Task<> alterarStatusProducao(PedidoStore *pedido, StatusPedidoEnum status);
+    QCoro::Task<> alterarStatusProducao(PedidoStore *pedido, StatusPedidoEnum status) override;
     QCoro::Task<> alterarStatusItem(ItemPedidoStore *item, StatusPedidoEnum status);
 
-    Q_INVOKABLE QCoro::QmlTask loadFromQml();
-    Q_INVOKABLE QCoro::QmlTask alterarStatusProducaoFromQml(PedidoStore *pedido,
-                                                            StatusPedidoEnum status);
-    Q_INVOKABLE QCoro::QmlTask alterarStatusItemFromQml(ItemPedidoStore *item,
-                                                        StatusPedidoEnum status);
+    // load() for QML, which ignores its outcome.
+    Q_INVOKABLE QCoro::QmlTask loadFromQml() { return load(); }
+    // The details dialog's write, on its copy of a line: once written, the copy takes the status
+    // before it stops being busy. A failure comes back as falhaAlteracao for `solicitante`.
+    Q_INVOKABLE void solicitarStatusItem(QObject *solicitante, ItemPedidoStore *copia,
+                                         StatusPedidoEnum status);
     // Applies a written item change to the items merged into the line `item`.
     Q_INVOKABLE void atualizarStatusItem(ItemPedidoStore *item, StatusPedidoEnum status);
-    // Opens the finished-order screen over the board with `pedido` and the screen's
-    // status-change function; the store stays alive until that screen closes.
-    Q_INVOKABLE void visualizarPedido(PedidoStore *pedido, const QJSValue &statusChangeCallback);
+    // Opens the finished-order screen over the board with `pedido`, which it moves back through
+    // this board; the store stays alive until that screen closes.
+    Q_INVOKABLE void visualizarPedido(PedidoStore *pedido);
     // Releases the order source and stops every order's clock.
     Q_INVOKABLE void dispose();
 
@@ -158,6 +158,9 @@ private:
         std::exception_ptr falha;
     };
     QCoro::Task<Escuta> _ouvir();
+    QCoro::Task<> _alterarStatusItem(ItemPedidoStore *item, StatusPedidoEnum status, bool naCopia);
+    QCoro::Task<> _solicitarStatusItem(QPointer<QObject> solicitante,
+                                       QPointer<ItemPedidoStore> copia, StatusPedidoEnum status);
     QCoro::Task<> _lerTudo();
     QCoro::Task<> _buscarPedidos(quint64 leitura);
     void _soltarRetidos();

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "utils/core/tabela_enum.h"
+
 #include <QColor>
-#include <QList>
-#include <QObject>
-#include <QString>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 // Production status of an item and of an order. The declaration order is meaningful: the next and
-// the previous status are taken cyclically in it, and the numeric values grow with it.
-class StatusPedidoEnum {
+// the previous status are taken cyclically in it, and the numeric values (what the point-of-sale
+// systems store) grow with it.
+class StatusPedidoEnum : public TabelaEnum<StatusPedidoEnum> {
     Q_GADGET
     QML_VALUE_TYPE(statusPedidoEnum)
     Q_PROPERTY(int value READ value CONSTANT)
@@ -23,54 +22,39 @@ public:
     static const StatusPedidoEnum emAndamento;
     static const StatusPedidoEnum finalizado;
 
-    // Every member, in declaration order.
-    static const QList<StatusPedidoEnum> &values();
-    // The first member whose value is `value`; throws NoSuchElementError when there is none.
-    static StatusPedidoEnum getByValue(int value);
-
-    // A value type needs a default; it is the first member.
-    constexpr StatusPedidoEnum() = default;
-
-    // What the point-of-sale systems store.
-    int value() const;
-    QString descricao() const;
-    QColor cor() const;
-    // The member's identifier, e.g. "emAndamento".
-    QString name() const;
-    // Position in declaration order.
-    int index() const { return m_index; }
+    QColor cor() const { return QColor::fromRgba(membro().cor); }
 
     // Cyclic: finalizado -> aguardando, aguardando -> finalizado.
-    StatusPedidoEnum proximo() const;
-    StatusPedidoEnum anterior() const;
-
-    friend constexpr bool operator==(StatusPedidoEnum, StatusPedidoEnum) = default;
+    StatusPedidoEnum proximo() const { return doIndice((index() + 1) % quantidade()); }
+    StatusPedidoEnum anterior() const {
+        return doIndice((index() + quantidade() - 1) % quantidade());
+    }
 
 private:
-    constexpr explicit StatusPedidoEnum(int index) : m_index(index) {}
-    int m_index = 0;
+    friend TabelaEnum;
+    struct Membro : MembroEnum {
+        QRgb cor;
+    };
+    // The statuses' colours are written only here: the stores and the screens read them from `cor`.
+    static constexpr Membro membros[] = {
+        {{0, u"Aguardando", u"aguardando"}, 0xFFD42643},
+        {{1, u"Em preparo", u"emAndamento"}, 0xFFE3A92C},
+        {{2, u"Finalizado", u"finalizado"}, 0xFF36AB4E},
+    };
+    static constexpr const char16_t *desconhecido = u"Status de pedido desconhecido: %1";
 };
 
-inline constexpr StatusPedidoEnum StatusPedidoEnum::aguardando{0};
-inline constexpr StatusPedidoEnum StatusPedidoEnum::emAndamento{1};
-inline constexpr StatusPedidoEnum StatusPedidoEnum::finalizado{2};
+inline constexpr StatusPedidoEnum StatusPedidoEnum::aguardando = doNome(u"aguardando");
+inline constexpr StatusPedidoEnum StatusPedidoEnum::emAndamento = doNome(u"emAndamento");
+inline constexpr StatusPedidoEnum StatusPedidoEnum::finalizado = doNome(u"finalizado");
 
 // The members as QML sees them: StatusPedidoEnum.finalizado, StatusPedidoEnum.getByValue(2).
 class StatusPedidoEnumQml : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(StatusPedidoEnum)
     QML_SINGLETON
-    Q_PROPERTY(StatusPedidoEnum aguardando READ aguardando CONSTANT)
-    Q_PROPERTY(StatusPedidoEnum emAndamento READ emAndamento CONSTANT)
-    Q_PROPERTY(StatusPedidoEnum finalizado READ finalizado CONSTANT)
-    Q_PROPERTY(QList<StatusPedidoEnum> values READ values CONSTANT)
-
-public:
-    using QObject::QObject;
-    StatusPedidoEnum aguardando() const { return StatusPedidoEnum::aguardando; }
-    StatusPedidoEnum emAndamento() const { return StatusPedidoEnum::emAndamento; }
-    StatusPedidoEnum finalizado() const { return StatusPedidoEnum::finalizado; }
-    QList<StatusPedidoEnum> values() const { return StatusPedidoEnum::values(); }
-    // An unknown value becomes a JavaScript error instead of a C++ exception.
-    Q_INVOKABLE QVariant getByValue(int value) const;
+    TABELA_ENUM_QML_MEMBRO(StatusPedidoEnum, aguardando)
+    TABELA_ENUM_QML_MEMBRO(StatusPedidoEnum, emAndamento)
+    TABELA_ENUM_QML_MEMBRO(StatusPedidoEnum, finalizado)
+    TABELA_ENUM_QML(StatusPedidoEnum)
 };

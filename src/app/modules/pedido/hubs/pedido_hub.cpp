@@ -41,13 +41,22 @@ QCoro::Task<std::shared_ptr<PedidoHub>> PedidoHub::newInstance(Injector &injecto
     const AplicativoEnum aplicativo = vinculacao.dadosAplicativo.aplicativo;
     if (aplicativo == AplicativoEnum::lojaTeste)
         co_return injector.get<PedidoHubLojaTeste>();
-    if (aplicativo == AplicativoEnum::quastel)
-        co_return injector.get<PedidoHubQuastel>();
+    // The expo view reads every listed station; the pickup screen, when also set, wins and reads
+    // the paired station.
+    const OpcoesQuadro *opcoes = OpcoesQuadro::instance();
+    const bool expo = opcoes->expo() && !opcoes->modoRetirada();
+    if (aplicativo == AplicativoEnum::quastel) {
+        const std::shared_ptr<PedidoHubQuastel> quastel = injector.get<PedidoHubQuastel>();
+        // What the screen shows decides what the statement reads.
+        if (opcoes->modoRetirada())
+            quastel->setLerFinalizadosRecentes(opcoes->minutosRetirada());
+        if (expo)
+            quastel->setExpo(opcoes->estacoesExpo(), opcoes->expoTodas());
+        co_return quastel;
+    }
     if (aplicativo == AplicativoEnum::zelmo) {
-        // The expo view reads every listed station, each through a source of its own; the pickup
-        // screen, when also set, wins and reads the paired station.
-        const OpcoesQuadro *opcoes = OpcoesQuadro::instance();
-        if (opcoes->expo() && !opcoes->modoRetirada())
+        // On the cloud each station is read through a source of its own.
+        if (expo)
             co_return PedidoHubExpo::daNuvem(injector, opcoes->estacoesExpo(), opcoes->expoTodas());
         co_return injector.get<PedidoHubZelmo>();
     }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
@@ -128,6 +129,14 @@ int casasDecimais(const Linha &row) {
     return int(casas);
 }
 
+// The station of the row, read only by the expo view; empty otherwise.
+QString estacao(const Linha &row) {
+    return textoOuNulo(row, QStringLiteral("id_ponto_impressao_item")).value_or(QString());
+}
+QString nomeEstacao(const Linha &row) {
+    return textoOuNulo(row, QStringLiteral("descricao_ponto_impressao_item")).value_or(QString());
+}
+
 ItemPedidoEntity itemSimples(const Linha &row) {
     const QString idItem = texto(row, QStringLiteral("id_atendimento_item"));
     bool numero = false;
@@ -154,6 +163,8 @@ ItemPedidoEntity itemSimples(const Linha &row) {
         .sabores = {},
         .numeroCasasDecimais = casasDecimais(row),
         .dataHoraFinalizadoPreparo = finalizado(row),
+        .idPontoImpressao = estacao(row),
+        .nomePontoImpressao = nomeEstacao(row),
     };
 }
 
@@ -195,6 +206,8 @@ ItemPedidoEntity itemMisto(const QList<Linha> &rows) {
         .sabores = sabores,
         .numeroCasasDecimais = 0,
         .dataHoraFinalizadoPreparo = finalizado(row),
+        .idPontoImpressao = estacao(row),
+        .nomePontoImpressao = nomeEstacao(row),
     };
 }
 
@@ -288,33 +301,164 @@ const QList<std::chrono::milliseconds> &PedidoHubQuastel::esperasAposFalha() {
 }
 
 namespace {
-// The statement with the routing rule in place, read once from the resource beside this file.
-QString modeloPedidos() {
-    QFile arquivo(QStringLiteral(":/sql/pedidos_quastel.sql"));
-    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
-        qFatal("Recurso ausente: %s", qPrintable(arquivo.fileName()));
-    return QString::fromUtf8(arquivo.readAll())
+const QString &textoModeloPedidos() {
+    static const QString texto = [] {
+        QFile arquivo(QStringLiteral(":/sql/pedidos_quastel.sql"));
+        if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
+            qFatal("Recurso ausente: %s", qPrintable(arquivo.fileName()));
+        return QString::fromUtf8(arquivo.readAll());
+    }();
+    return texto;
+}
+
+// Where the routing rule sends an item: one station, or (the expo view) a set of the active ones.
+// A station is active unless its display is disabled, as the paired station's own check says.
+QString destinos(const PedidoHubQuastel::Modo &modo, const QString &ponto) {
+    if (!modo.expo)
+        return ponto;
+    QString ativas = QStringLiteral("ANY(ARRAY(SELECT estacao_expo.id_ponto_impressao"
+                                    " FROM ponto_impressao AS estacao_expo"
+                                    " WHERE estacao_expo.tavrik_habilitado IS DISTINCT FROM FALSE");
+    if (!modo.todas)
+        ativas += QStringLiteral(" AND estacao_expo.id_ponto_impressao = ANY(@estacoes_expo)");
+    return ativas + QStringLiteral("))");
+}
+
+// A batch of a service the station is done with, kept for the pickup screen while every live
+// item of it here was finished lately: the row's batch has a live item here, and none that is
+// unfinished or finished before the last minutes. The finish times are the wall-clock time of
+// the restaurant, so the database's clock is read at the device's UTC offset.
+QString finalizadosRecentes(const QString &destino) {
+    const auto lote = [&destino](const QString &item, const QString &sufixo) {
+        return QStringLiteral("SELECT 1 FROM atendimento_item AS %1").arg(item) +
+               juncoesRoteamento(item, sufixo) +
+               QStringLiteral(" WHERE %1.id_atendimento = atendimento.id_atendimento"
+                              " AND %1.codigo_pedido = atendimento_item.codigo_pedido"
+                              " AND %1.cancelado = FALSE"
+                              " AND %1.status_producao_kds IS NOT NULL AND ")
+                   .arg(item) +
+               roteamento(item, u"misto"_qs + sufixo, u"produto"_qs + sufixo,
+                          u"produto_misto"_qs + sufixo, destino);
+    };
+    return QStringLiteral("\n   OR (EXISTS (") + lote(u"item_lote"_qs, u"_lote"_qs) +
+           QStringLiteral(")\n       AND NOT EXISTS (") + lote(u"item_antigo"_qs, u"_antigo"_qs) +
+           QStringLiteral(" AND (item_antigo.status_producao_kds <> @status_producao_finalizado"
+                          " OR item_antigo.data_hora_finalizado_preparo_kds IS NULL"
+                          " OR item_antigo.data_hora_finalizado_preparo_kds"
+                          " < (now() AT TIME ZONE make_interval(secs => @deslocamento_utc))"
+                          " - make_interval(mins => @minutos_finalizados))))");
+}
+
+// The statement with the routing rule in place. With the default mode the added pieces are
+// empty, so the statement is the one the board always sent.
+QString modeloPedidos(const PedidoHubQuastel::Modo &modo) {
+    const QString destino = destinos(modo, QStringLiteral("@ponto_impressao"));
+    QString modelo = textoModeloPedidos();
+    modelo
         .replace(QStringLiteral("{roteamento}"),
                  roteamento(QStringLiteral("atendimento_item"),
                             QStringLiteral("atendimento_item_misto"), QStringLiteral("produto"),
-                            QStringLiteral("produto_misto"), QStringLiteral("@ponto_impressao")))
+                            QStringLiteral("produto_misto"), destino))
         .replace(QStringLiteral("{juncoes_interno}"),
                  juncoesRoteamento(QStringLiteral("atendimento_item_interno"),
                                    QStringLiteral("_interno")))
         .replace(QStringLiteral("{roteamento_interno}"),
                  roteamento(QStringLiteral("atendimento_item_interno"),
                             QStringLiteral("misto_interno"), QStringLiteral("produto_interno"),
-                            QStringLiteral("produto_misto_interno"),
-                            QStringLiteral("@ponto_impressao")));
+                            QStringLiteral("produto_misto_interno"), destino));
+    const bool recentes = modo.minutosFinalizados > 0;
+    modelo.replace(QStringLiteral("{abre_recentes}"), recentes ? QStringLiteral("(") : QString())
+        .replace(QStringLiteral("{finalizados_recentes}"),
+                 recentes ? finalizadosRecentes(destino) + u')' : QString());
+    // Each row names the station its routing sends it to.
+    modelo
+        .replace(QStringLiteral("{colunas_estacao}"),
+                 modo.expo
+                     ? QStringLiteral(
+                           ",\n       estacao_item.id_ponto_impressao AS id_ponto_impressao_item,"
+                           "\n       estacao_item.descricao AS descricao_ponto_impressao_item")
+                     : QString())
+        .replace(QStringLiteral("{juncao_estacao}"),
+                 modo.expo
+                     ? QStringLiteral(
+                           "\nLEFT JOIN ponto_impressao AS estacao_item"
+                           "\n    ON estacao_item.id_ponto_impressao"
+                           " = CASE WHEN atendimento_item.id_atendimento_item_misto IS NOT NULL"
+                           " AND atendimento_item_misto.tipo_produto_composicao = 4"
+                           " THEN produto_misto.id_ponto_impressao"
+                           " ELSE produto.id_ponto_impressao END")
+                     : QString())
+        .replace(QStringLiteral("{agrupar_estacao}"),
+                 modo.expo ? QStringLiteral(", estacao_item.id_ponto_impressao") : QString());
+    return modelo;
+}
+
+QString comFiltro(QString modelo, PedidoHubQuastel::Filtro filtro) {
+    return modelo.replace(QStringLiteral("{filtro}"),
+                          filtro == PedidoHubQuastel::Filtro::servicos
+                              ? QStringLiteral("AND atendimento.id_atendimento = ANY(@ids)")
+                              : QString());
 }
 } // namespace
 
 QString PedidoHubQuastel::sqlPedidos(Filtro filtro) {
-    static const QString modelo = modeloPedidos();
-    static const QString todos = QString(modelo).replace(QStringLiteral("{filtro}"), QString());
-    static const QString servicos = QString(modelo).replace(
-        QStringLiteral("{filtro}"), QStringLiteral("AND atendimento.id_atendimento = ANY(@ids)"));
+    static const QString modelo = modeloPedidos({});
+    static const QString todos = comFiltro(modelo, Filtro::todos);
+    static const QString servicos = comFiltro(modelo, Filtro::servicos);
     return filtro == Filtro::servicos ? servicos : todos;
+}
+
+QString PedidoHubQuastel::sqlPedidos(Filtro filtro, const Modo &modo) {
+    if (modo.minutosFinalizados <= 0 && !modo.expo)
+        return sqlPedidos(filtro);
+    return comFiltro(modeloPedidos(modo), filtro);
+}
+
+void PedidoHubQuastel::setLerFinalizadosRecentes(int minutos) {
+    m_modo.minutosFinalizados = std::max(0, minutos);
+}
+
+void PedidoHubQuastel::setExpo(QStringList estacoes, bool todas) {
+    m_modo.expo = todas || !estacoes.isEmpty();
+    m_modo.todas = todas;
+    m_modo.estacoes.clear();
+    m_erroExpo.clear();
+    if (todas)
+        return;
+    static const QRegularExpression inteiro(QStringLiteral("^[0-9]{1,9}$"));
+    for (const QString &estacao : std::as_const(estacoes)) {
+        const QString id = estacao.trimmed();
+        if (!inteiro.match(id).hasMatch()) {
+            m_erroExpo = QStringLiteral("Estação inválida em expo_stations: \"%1\". Informe os "
+                                        "números dos pontos de impressão, separados por vírgula, "
+                                        "ou all.")
+                             .arg(id);
+            return;
+        }
+        // "01" and "1" are one station.
+        const QString numero = QString::number(id.toInt());
+        if (!m_modo.estacoes.contains(numero))
+            m_modo.estacoes.append(numero);
+    }
+}
+
+void PedidoHubQuastel::exigirExpoValida() const {
+    if (!m_erroExpo.isEmpty())
+        throw AppException(m_erroExpo);
+}
+
+// The parameters the mode adds (one the statement does not name is not sent).
+QVariantMap PedidoHubQuastel::parametrosModo() const {
+    QVariantMap parametros;
+    if (m_modo.expo && !m_modo.todas)
+        parametros.insert(QStringLiteral("estacoes_expo"),
+                          u'{' + m_modo.estacoes.join(u',') + u'}');
+    if (m_modo.minutosFinalizados > 0) {
+        parametros.insert(QStringLiteral("minutos_finalizados"), m_modo.minutosFinalizados);
+        parametros.insert(QStringLiteral("deslocamento_utc"),
+                          QDateTime::currentDateTime().offsetFromUtc());
+    }
+    return parametros;
 }
 
 std::optional<QString> PedidoHubQuastel::montarObservacaoItem(const QVariantMap &row,
@@ -340,10 +484,12 @@ QList<PedidoEntity> PedidoHubQuastel::pedidosDasLinhas(const QList<QVariantMap> 
     });
     for (const QList<Linha> &grupo : grupos) {
         PedidoEntity novo = pedido(grupo.first());
-        // The null key (single items) is a group of its own, like any composite.
+        // The null key (single items) is a group of its own, like any composite. In the expo
+        // view a combo whose parts are made at two stations is one composite at each.
         const auto itens = agrupar(grupo, [](const Linha &row) {
             const QVariant misto = row.value(QStringLiteral("id_atendimento_item_misto"));
-            return misto.isNull() ? QStringLiteral("null") : u'#' + misto.toString();
+            return misto.isNull() ? QStringLiteral("null")
+                                  : u'#' + misto.toString() + u'@' + estacao(row);
         });
         for (const QList<Linha> &subgrupo : itens) {
             if (subgrupo.first().value(QStringLiteral("id_atendimento_item_misto")).isNull()) {
@@ -381,8 +527,9 @@ QCoro::Task<QList<PedidoEntity>> PedidoHubQuastel::lerPedidos(VinculacaoEntity v
     // Every id is a whole number (see pedidoModificado), so the array needs no quoting.
     if (filtro == Filtro::servicos)
         parametros.insert(QStringLiteral("ids"), u'{' + ids.join(u',') + u'}');
+    parametros.insert(parametrosModo());
     const QList<QVariantMap> rows =
-        co_await m_database->rawQuery(sqlPedidos(filtro), std::move(parametros));
+        co_await m_database->rawQuery(sqlPedidos(filtro, m_modo), std::move(parametros));
     QList<PedidoEntity> pedidos = pedidosDasLinhas(rows);
     co_return ordenarPedidos(pedidos);
 }
@@ -392,6 +539,7 @@ PedidoHubQuastel::getAll(VinculacaoEntity vinculacao, QString where,
                          std::optional<QVariantMap> whereParameters) {
     if (!where.isEmpty() || (whereParameters && !whereParameters->isEmpty()))
         throw AppException(QStringLiteral("Leitura de pedidos com filtro não suportada."));
+    exigirExpoValida();
     const LifeGuard alive(this);
     const quint64 inicio = m_entregas;
     const quint64 total = ++m_totaisIniciadas;
@@ -444,6 +592,13 @@ void PedidoHubQuastel::lerTudoEntregue(const QList<PedidoEntity> &pedidos, quint
             entregues.insert(lido.key(), *lido);
     }
     m_entregues = std::move(entregues);
+    if (m_modo.minutosFinalizados > 0) {
+        QHash<QString, QList<PedidoEntity>> porServico;
+        for (const PedidoEntity &pedido : pedidos)
+            porServico[pedido.externalId].append(pedido);
+        for (auto servico = porServico.cbegin(); servico != porServico.cend(); ++servico)
+            lembrarFinalizados(servico.key(), servico.value());
+    }
 }
 
 // A read of a service has every batch it has here: one the board was given before and the read
@@ -457,6 +612,7 @@ void PedidoHubQuastel::entregar(const QString &servico, const QList<PedidoEntity
     }
     const QStringList anteriores = std::exchange(entregue.lotes, lotes);
     entregue.entrega = ++m_entregas;
+    lembrarFinalizados(servico, pedidos);
     if (lotes.isEmpty()) {
         // Kept while a full read runs, which must not bring its batches back.
         if (m_leiturasTotais == 0)
@@ -472,6 +628,59 @@ void PedidoHubQuastel::entregar(const QString &servico, const QList<PedidoEntity
             return;
     }
     emit pedidosAlterados(pedidos);
+}
+
+namespace {
+bool finalizadoAqui(const PedidoEntity &pedido) {
+    bool algum = false;
+    for (const ItemPedidoEntity &item : pedido.itens) {
+        if (item.deletado)
+            continue;
+        if (item.status != StatusPedidoEnum::finalizado)
+            return false;
+        algum = true;
+    }
+    return algum;
+}
+} // namespace
+
+// The pickup screen: a service sent with all its batches finished is read again once their
+// minutes are over (and a little more, for the database's clock), when the statement lets it go.
+void PedidoHubQuastel::lembrarFinalizados(const QString &servico,
+                                          const QList<PedidoEntity> &pedidos) {
+    if (m_modo.minutosFinalizados <= 0 || m_disposed)
+        return;
+    if (pedidos.isEmpty() || !std::all_of(pedidos.cbegin(), pedidos.cend(), finalizadoAqui)) {
+        m_finalizados.remove(servico);
+        return;
+    }
+    if (m_finalizados.contains(servico))
+        return;
+    m_finalizados.insert(
+        servico, Clock::instance()->now().addSecs(qint64(m_modo.minutosFinalizados) * 60 + 30));
+    if (!m_vigiaFinalizados) {
+        m_vigiaFinalizados = Clock::instance()->every(std::chrono::seconds(30));
+        connect(m_vigiaFinalizados.get(), &ClockTicker::tick, this,
+                &PedidoHubQuastel::relerFinalizados);
+    }
+}
+
+void PedidoHubQuastel::relerFinalizados() {
+    const QDateTime agora = Clock::instance()->now();
+    QStringList vencidos;
+    for (auto it = m_finalizados.begin(); it != m_finalizados.end();) {
+        if (it.value() <= agora) {
+            vencidos.append(it.key());
+            it = m_finalizados.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Deleted later: this runs inside the ticker's own signal.
+    if (m_finalizados.isEmpty() && m_vigiaFinalizados)
+        m_vigiaFinalizados.release()->deleteLater();
+    for (const QString &servico : std::as_const(vencidos))
+        lerDeNovo(servico);
 }
 
 void PedidoHubQuastel::pedidoModificado(const QString &payload) {
@@ -596,6 +805,9 @@ void trocarEscuta(std::shared_ptr<QuastelInscricao> &lugar,
 } // namespace
 
 QCoro::Task<> PedidoHubQuastel::monitorarPedidos(VinculacaoEntity vinculacao) {
+    // Before any connection: the board shows why it cannot start, and no retry would help.
+    if (!m_erroExpo.isEmpty())
+        throw EscutaImpossivel(m_erroExpo);
     const LifeGuard alive(this);
     reportarStatusConexao(StatusConexaoEnum::conectando);
     const QPointer<PedidoHubQuastel> self = this;
@@ -686,6 +898,7 @@ QCoro::Task<> PedidoHubQuastel::alterarStatusProducao(QString codigoPedido,
                                                       QString idPedidoExterno,
                                                       QString idPontoImpressao,
                                                       StatusPedidoEnum status) {
+    exigirExpoValida();
     QString sql =
         QStringLiteral("UPDATE atendimento_item SET status_producao_kds = @statusProducao,"
                        " data_hora_finalizado_preparo_kds = @duracaoPreparo"
@@ -695,17 +908,20 @@ QCoro::Task<> PedidoHubQuastel::alterarStatusProducao(QString codigoPedido,
     sql += juncoesRoteamento(QStringLiteral("alvo"), QStringLiteral("_alvo"));
     sql += QStringLiteral(" WHERE alvo.id_atendimento_item = atendimento_item.id_atendimento_item"
                           " AND ");
+    // The expo view finishes the batch at every station it reads, each row by its own routing.
     sql += roteamento(QStringLiteral("alvo"), QStringLiteral("misto_alvo"),
                       QStringLiteral("produto_alvo"), QStringLiteral("produto_misto_alvo"),
-                      QStringLiteral("@idPontoImpressao"));
+                      destinos(m_modo, QStringLiteral("@idPontoImpressao")));
     sql += QStringLiteral(") RETURNING id_atendimento;");
-    const QVariantMap parametros{
+    QVariantMap parametros{
         {QStringLiteral("statusProducao"), status.value()},
         {QStringLiteral("duracaoPreparo"), dataHoraParametro(dataHoraFinalizacao)},
         {QStringLiteral("codigoPedido"), codigoPedido},
         {QStringLiteral("idPedidoExterno"), idPedidoExterno},
         {QStringLiteral("idPontoImpressao"), idPontoImpressao},
     };
+    if (m_modo.expo)
+        parametros.insert(parametrosModo());
     QuastelDatabase *database = m_database.get();
     std::function<QCoro::Task<>(QuastelTransacao *)> acao =
         [database, sql, parametros](QuastelTransacao *txn) -> QCoro::Task<> {
@@ -793,6 +1009,8 @@ QCoro::Task<bool> PedidoHubQuastel::testarConexao(VinculacaoEntity vinculacao) {
 QCoro::Task<> PedidoHubQuastel::dispose() {
     m_disposed = true;
     m_novaLeitura.reset();
+    m_vigiaFinalizados.reset();
+    m_finalizados.clear();
     m_monitor.reset();
     m_entregues.clear();
     trocarEscuta(m_inscricaoPedidos);

@@ -3,6 +3,7 @@
 #include "app/shared/database/quastel/quastel_database.h"
 #include "pedido_hub.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 
@@ -43,8 +44,23 @@ public:
 
     // Which services the order statement reads: every open one, or those in "@ids" (an array).
     enum class Filtro { todos, servicos };
+    // What the statement reads besides the open orders of the paired station. The default reads
+    // exactly those.
+    struct Modo {
+        // The pickup screen: also a batch whose every live item here was finished within these
+        // minutes ("@minutos_finalizados", by the database's clock read at the device's UTC
+        // offset "@deslocamento_utc"); 0: none.
+        int minutosFinalizados = 0;
+        // The expo view: the orders of several stations instead of the paired one, each item
+        // with its station. `estacoes` ("@estacoes_expo", whole numbers) or, with `todas`, every
+        // active station; active: a station whose display is not disabled.
+        bool expo = false;
+        bool todas = false;
+        QStringList estacoes;
+    };
     // The order statement of the station "@ponto_impressao".
     static QString sqlPedidos(Filtro filtro = Filtro::todos);
+    static QString sqlPedidos(Filtro filtro, const Modo &modo);
     // Rows of the order statement as orders (unsorted); a row without a required value, with an
     // unknown status or kind, or with a quantity that is not a number fails the whole read.
     static QList<PedidoEntity> pedidosDasLinhas(const QList<QVariantMap> &rows);
@@ -52,6 +68,15 @@ public:
     // transfer text; none when both are null.
     static std::optional<QString> montarObservacaoItem(const QVariantMap &row,
                                                        bool isItemMisto = false);
+
+    // The pickup screen: finished batches are read for `minutos` more, so the screen sees them
+    // finished before they leave (0: as the board, they leave when the service is done here).
+    void setLerFinalizadosRecentes(int minutos);
+    // The expo view: reads and whole-order writes reach the stations `estacoes` (ids, each a
+    // whole number) or, with `todas`, every active station, instead of the paired one. An id
+    // that is not a whole number makes every read and write fail with a message naming it.
+    void setExpo(QStringList estacoes, bool todas);
+    const Modo &modo() const { return m_modo; }
 
     // Every open order of the station. Takes no SQL from its callers: `where` must be empty.
     QCoro::Task<QList<PedidoEntity>>
@@ -87,6 +112,10 @@ private:
     QCoro::Task<> escrever(std::function<QCoro::Task<>(QuastelTransacao *)> acao);
     void lerTudoEntregue(const QList<PedidoEntity> &pedidos, quint64 inicio);
     void entregar(const QString &servico, const QList<PedidoEntity> &pedidos);
+    void exigirExpoValida() const;
+    QVariantMap parametrosModo() const;
+    void lembrarFinalizados(const QString &servico, const QList<PedidoEntity> &pedidos);
+    void relerFinalizados();
 
     // The batches of a service the board was last given, by the full read or the read of the
     // service (`entrega`, numbered in order; 0 for the full read).
@@ -96,6 +125,13 @@ private:
     };
 
     std::unique_ptr<QuastelDatabase> m_database;
+    Modo m_modo;
+    // Why the expo stations cannot be read (an id that is not a whole number); empty when fine.
+    QString m_erroExpo;
+    // Pickup screen: services sent with every batch finished, and when to read them again so
+    // that they leave once their minutes are over (nothing at the point of sale says so).
+    QHash<QString, QDateTime> m_finalizados;
+    std::unique_ptr<ClockTicker> m_vigiaFinalizados;
     std::shared_ptr<QuastelInscricao> m_inscricaoPedidos;
     std::shared_ptr<QuastelInscricao> m_inscricaoVinculo;
     // The pairing whose orders are listened to; none before monitorarPedidos and after dispose.

@@ -45,7 +45,7 @@ SELECT atendimento.id_atendimento AS id_atendimento,
            AS opcao_produto_item,
        array_remove(ARRAY_AGG(DISTINCT row_to_json(opcao_item_misto.*)::TEXT), NULL)
            AS opcao_produto_item_misto,
-       atendimento_transferido.identificador AS identificador_transferencia
+       atendimento_transferido.identificador AS identificador_transferencia{colunas_estacao}
 FROM atendimento
 LEFT JOIN comanda ON comanda.id_comanda = atendimento.id_comanda
 LEFT JOIN mesa ON mesa.id_mesa = atendimento.id_mesa
@@ -81,13 +81,13 @@ LEFT JOIN (SELECT atendimento_transf.id_atendimento AS id_atendimento,
            LEFT JOIN comanda ON comanda.id_comanda = atendimento_transf.id_comanda
            LEFT JOIN mesa ON mesa.id_mesa = atendimento_transf.id_mesa) AS atendimento_transferido
     ON atendimento_transferido.id_atendimento
-       = atendimento_item_transferencia.id_atendimento_transferido
+       = atendimento_item_transferencia.id_atendimento_transferido{juncao_estacao}
 WHERE {roteamento}
   AND atendimento_item.codigo_pedido IS NOT NULL
   AND atendimento_item.status_producao_kds IS NOT NULL
   AND atendimento.inativo = FALSE
   -- The service is still open here: some live item of it waits or is being made at the station.
-  AND EXISTS (SELECT 1 FROM atendimento_item AS atendimento_item_interno
+  AND {abre_recentes}EXISTS (SELECT 1 FROM atendimento_item AS atendimento_item_interno
               {juncoes_interno}
               WHERE atendimento_item_interno.id_atendimento = atendimento.id_atendimento
                 AND atendimento_item_interno.data_hora_finalizado_preparo_kds IS NULL
@@ -95,7 +95,7 @@ WHERE {roteamento}
                 AND atendimento_item_interno.codigo_pedido IS NOT NULL
                 AND atendimento_item_interno.status_producao_kds IS NOT NULL
                 AND atendimento_item_interno.status_producao_kds <> @status_producao_finalizado
-                AND {roteamento_interno})
+                AND {roteamento_interno}){finalizados_recentes}
   {filtro}
 GROUP BY comanda.numero, mesa.numero, atendimento_delivery.id_atendimento_delivery,
          atendimento.id_atendimento, atendimento_item.id_atendimento_item,
@@ -105,5 +105,5 @@ GROUP BY comanda.numero, mesa.numero, atendimento_delivery.id_atendimento_delive
          prod_unidade.numero_casas_decimais, tipo_produto_composicao_produto,
          identificador_transferencia, produto_misto.descricao, produto_misto.descricao_detalhada,
          produto_misto.modo_preparo, produto_misto.ingredientes_producao,
-         atendimento_item.data_hora_inclusao
+         atendimento_item.data_hora_inclusao{agrupar_estacao}
 ORDER BY atendimento_item.data_hora_inclusao

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QList>
-#include <QObject>
-#include <QString>
-#include <QVariant>
+#include "utils/core/tabela_enum.h"
+
 #include <QtQml/qqmlregistration.h>
 
 // How an item is composed: one product, several flavours, or a combination of products.
-class TipoItemEnum {
+class TipoItemEnum : public TabelaEnum<TipoItemEnum> {
     Q_GADGET
     QML_VALUE_TYPE(tipoItemEnum)
     Q_PROPERTY(int value READ value CONSTANT)
@@ -20,46 +18,27 @@ public:
     static const TipoItemEnum multissabor;
     static const TipoItemEnum combo;
 
-    // Every member, in declaration order.
-    static const QList<TipoItemEnum> &values();
-    // The first member whose value is `value`; throws NoSuchElementError when there is none.
-    static TipoItemEnum getByValue(int value);
-
-    // A value type needs a default; it is the first member.
-    constexpr TipoItemEnum() = default;
-
-    int value() const;
-    QString descricao() const;
-    QString name() const;
-    int index() const { return m_index; }
-
-    friend constexpr bool operator==(TipoItemEnum, TipoItemEnum) = default;
-
 private:
-    constexpr explicit TipoItemEnum(int index) : m_index(index) {}
-    int m_index = 0;
+    friend TabelaEnum;
+    static constexpr MembroEnum membros[] = {
+        {1, u"Normal", u"normal"},
+        {2, u"Multissabor", u"multissabor"},
+        {3, u"Combo", u"combo"},
+    };
+    static constexpr const char16_t *desconhecido = u"Tipo de item desconhecido: %1";
 };
 
-inline constexpr TipoItemEnum TipoItemEnum::normal{0};
-inline constexpr TipoItemEnum TipoItemEnum::multissabor{1};
-inline constexpr TipoItemEnum TipoItemEnum::combo{2};
+inline constexpr TipoItemEnum TipoItemEnum::normal = doNome(u"normal");
+inline constexpr TipoItemEnum TipoItemEnum::multissabor = doNome(u"multissabor");
+inline constexpr TipoItemEnum TipoItemEnum::combo = doNome(u"combo");
 
 // The members as QML sees them: TipoItemEnum.multissabor, TipoItemEnum.getByValue(2).
 class TipoItemEnumQml : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(TipoItemEnum)
     QML_SINGLETON
-    Q_PROPERTY(TipoItemEnum normal READ normal CONSTANT)
-    Q_PROPERTY(TipoItemEnum multissabor READ multissabor CONSTANT)
-    Q_PROPERTY(TipoItemEnum combo READ combo CONSTANT)
-    Q_PROPERTY(QList<TipoItemEnum> values READ values CONSTANT)
-
-public:
-    using QObject::QObject;
-    TipoItemEnum normal() const { return TipoItemEnum::normal; }
-    TipoItemEnum multissabor() const { return TipoItemEnum::multissabor; }
-    TipoItemEnum combo() const { return TipoItemEnum::combo; }
-    QList<TipoItemEnum> values() const { return TipoItemEnum::values(); }
-    // An unknown value becomes a JavaScript error instead of a C++ exception.
-    Q_INVOKABLE QVariant getByValue(int value) const;
+    TABELA_ENUM_QML_MEMBRO(TipoItemEnum, normal)
+    TABELA_ENUM_QML_MEMBRO(TipoItemEnum, multissabor)
+    TABELA_ENUM_QML_MEMBRO(TipoItemEnum, combo)
+    TABELA_ENUM_QML(TipoItemEnum)
 };

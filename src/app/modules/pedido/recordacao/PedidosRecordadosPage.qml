@@ -18,10 +18,7 @@ Rectangle {
     color: AppTheme.pageBackground
 
     function abrir(item) {
-        const controlador = page.controller
-        controlador.abrir(item, function (pedido, status) {
-            return TarefaPedido.promessa(controlador.alterarStatusProducaoFromQml(pedido, status))
-        })
+        page.controller.abrir(item)
     }
 
     Component.onCompleted: {
@@ -112,6 +109,8 @@ Rectangle {
 
                 required property PedidoRecordadoItem modelData
                 required property int index
+                // Null while the list tears its rows down before their delegates.
+                readonly property PedidoStore pedido: modelData ? modelData.pedido : null
 
                 objectName: "pedidoRecordado_" + index
                 width: lista.width
@@ -136,14 +135,14 @@ Rectangle {
 
                         Icon {
                             anchors.centerIn: parent
-                            visible: !linha.modelData.pedido.iconIsImage
-                            name: linha.modelData.pedido.iconIsImage ? "" : linha.modelData.pedido.icon
+                            visible: !(linha.pedido && linha.pedido.iconIsImage)
+                            name: linha.pedido && !linha.pedido.iconIsImage ? linha.pedido.icon : ""
                             color: AppTheme.statusForeground
                         }
                         Image {
                             anchors.centerIn: parent
-                            visible: linha.modelData.pedido.iconIsImage
-                            source: linha.modelData.pedido.iconIsImage ? linha.modelData.pedido.icon : ""
+                            visible: linha.pedido !== null && linha.pedido.iconIsImage
+                            source: linha.pedido && linha.pedido.iconIsImage ? linha.pedido.icon : ""
                             sourceSize.width: 24
                             sourceSize.height: 24
                         }
@@ -156,7 +155,7 @@ Rectangle {
                         Text {
                             objectName: "titulo"
                             Layout.fillWidth: true
-                            text: FormatacaoPedido.useCorrectEllipsis(linha.modelData.pedido.titulo)
+                            text: linha.pedido ? FormatacaoPedido.useCorrectEllipsis(linha.pedido.titulo) : ""
                             textFormat: Text.PlainText
                             maximumLineCount: 1
                             elide: Text.ElideRight
@@ -169,7 +168,7 @@ Rectangle {
                             objectName: "numeroAtendimento"
                             Layout.fillWidth: true
                             visible: text !== ""
-                            text: FormatacaoPedido.numeroAtendimento(linha.modelData.pedido.numeroAtendimento)
+                            text: linha.pedido ? FormatacaoPedido.numeroAtendimento(linha.pedido.numeroAtendimento) : ""
                             textFormat: Text.PlainText
                             maximumLineCount: 1
                             elide: Text.ElideRight
@@ -181,7 +180,7 @@ Rectangle {
 
                     Text {
                         objectName: "finalizadoEm"
-                        text: linha.modelData.finalizadoEm
+                        text: linha.modelData ? linha.modelData.finalizadoEm : ""
                         textFormat: Text.PlainText
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 18

@@ -4,7 +4,6 @@
 #include "app/framework/router.h"
 #include "app/modules/pedido/controllers/pedido_controller.h"
 #include "app/modules/pedido/recordacao/recordacao_pedidos.h"
-#include "app/shared/models/resultado_tarefa.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/binding_reserve.h"
 #include "utils/core/clock.h"
@@ -30,8 +29,8 @@ QString PedidoRecordadoItem::textoFinalizado(const QDateTime &finalizado, const 
 
 PedidosRecordadosController::PedidosRecordadosController(
     std::shared_ptr<RecordacaoPedidos> recordacao, Empurrar empurrar, QObject *parent)
-    : QObject(parent), m_recordacao(std::move(recordacao)), m_empurrar(std::move(empurrar)),
-      m_pedidos(new ObjectListModel(this)) {
+    : AlteradorStatusPedido(parent), m_recordacao(std::move(recordacao)),
+      m_empurrar(std::move(empurrar)), m_pedidos(new ObjectListModel(this)) {
     if (!m_empurrar)
         m_empurrar = [](QString path, QVariantMap argumentos) -> QCoro::Task<QVariant> {
             Router *router = Router::current();
@@ -96,26 +95,17 @@ PedidoStore *PedidosRecordadosController::pedidoParaAbrir(PedidoRecordadoItem *i
     return doQuadro ? doQuadro : item->pedido();
 }
 
-QCoro::QmlTask PedidosRecordadosController::loadFromQml() {
-    return comoResultado(load());
-}
-
-QCoro::QmlTask PedidosRecordadosController::alterarStatusProducaoFromQml(PedidoStore *pedido,
-                                                                         StatusPedidoEnum status) {
-    return comoResultado(alterarStatusProducao(pedido, status));
-}
-
-void PedidosRecordadosController::abrir(PedidoRecordadoItem *item,
-                                        const QJSValue &statusChangeCallback) {
+void PedidosRecordadosController::abrir(PedidoRecordadoItem *item) {
     PedidoStore *pedido = pedidoParaAbrir(item);
     if (!pedido)
         return;
     // Shared until the screen has it.
     QSharedPointer<PedidoStore> compartilhado = pedido->sharedFromThis();
-    QCoro::Task<QVariant> aberta = m_empurrar(
-        QStringLiteral("../pedido_finalizado/"),
-        {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
-         {QStringLiteral("statusChangeCallback"), QVariant::fromValue(statusChangeCallback)}});
+    QCoro::Task<QVariant> aberta =
+        m_empurrar(QStringLiteral("../pedido_finalizado/"),
+                   {{QStringLiteral("pedido"), QVariant::fromValue(pedido)},
+                    {QStringLiteral("statusChangeController"),
+                     QVariant::fromValue(static_cast<AlteradorStatusPedido *>(this))}});
     fireAndForget(
         [](QCoro::Task<QVariant> aberta, QSharedPointer<PedidoStore>) -> QCoro::Task<> {
             co_await std::move(aberta);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/modules/pedido/controllers/alterador_status_pedido.h"
 #include "app/modules/pedido/enums/status_pedido_enum.h"
 #include "app/modules/pedido/recordacao/pedido_recordado_entity.h"
 #include "app/modules/pedido/stores/pedido_store.h"
@@ -7,7 +8,6 @@
 
 #include <QCoroQmlTask>
 #include <QCoroTask>
-#include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QProperty>
@@ -49,7 +49,7 @@ private:
 // The "Pedidos finalizados" screen: the orders this device finished lately, newest first. One
 // opens on the finished-order screen, with the board's own store while the board holds the
 // order, so moving it back there works as after "Visualizar".
-class PedidosRecordadosController : public QObject {
+class PedidosRecordadosController : public AlteradorStatusPedido {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Obtido de PedidosRecordadosModule")
@@ -76,16 +76,15 @@ public:
     // A failure becomes `error`; never throws.
     QCoro::Task<> load();
     // Through the board on screen; fails when there is none.
-    QCoro::Task<> alterarStatusProducao(PedidoStore *pedido, StatusPedidoEnum status);
+    QCoro::Task<> alterarStatusProducao(PedidoStore *pedido, StatusPedidoEnum status) override;
     // The store the finished-order screen gets: the board's while it holds the order.
     PedidoStore *pedidoParaAbrir(PedidoRecordadoItem *item) const;
 
-    Q_INVOKABLE QCoro::QmlTask loadFromQml();
-    Q_INVOKABLE QCoro::QmlTask alterarStatusProducaoFromQml(PedidoStore *pedido,
-                                                            StatusPedidoEnum status);
-    // Opens the finished-order screen over this one with the order and the screen's
-    // status-change function.
-    Q_INVOKABLE void abrir(PedidoRecordadoItem *item, const QJSValue &statusChangeCallback);
+    // load() for QML, which ignores its outcome.
+    Q_INVOKABLE QCoro::QmlTask loadFromQml() { return load(); }
+    // Opens the finished-order screen over this one with the order, which it moves back through
+    // this controller.
+    Q_INVOKABLE void abrir(PedidoRecordadoItem *item);
 
 signals:
     void loadingChanged();

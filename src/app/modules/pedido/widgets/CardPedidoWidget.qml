@@ -5,18 +5,17 @@ import QtQuick.Controls.Material.impl
 import Tavrik
 
 // One order as a card: coloured header, the order's note, its items, and the buttons that move
-// the whole order a step forward or back. It never writes anything itself: it calls the
-// callbacks of its screen and shows their failures.
+// the whole order a step forward or back. It never writes anything itself: it asks its screen,
+// which writes and shows the outcome.
 Item {
     id: root
 
     property PedidoStore pedido
-    // (PedidoStore, StatusPedidoEnum) → Promise or QmlTask: moves the order to a status.
-    property var statusChangeCallback: function () {}
-    // (ItemPedidoStore, StatusPedidoEnum) → Promise or QmlTask: writes an item's status.
-    property var itemStatusChangeCallback: function () {}
-    // (ItemPedidoStore, StatusPedidoEnum): applies an item's status after its details closed.
-    property var itemStatusUpdateCallback: function () {}
+
+    // A button asks to move the order to a status.
+    signal statusChangeRequested(PedidoStore pedido, statusPedidoEnum status)
+    // An item's details dialog opened (see ItensWidget).
+    signal itemDetailsOpened(DetalhesItemPedidoDialog dialogo)
 
     // The board's keys work on this card: it wears a thick outline.
     property bool selecionado: false
@@ -40,9 +39,8 @@ Item {
     function alterarStatus(status) {
         const pedidoAtual = root.pedido
         if (!pedidoAtual || pedidoAtual.alterandoStatus)
-            return Promise.resolve()
-        return TarefaPedido.executar(root.statusChangeCallback, pedidoAtual, status)
-            .catch(TarefaPedido.mostrarErro)
+            return
+        root.statusChangeRequested(pedidoAtual, status)
     }
 
     // The attention pulse: 1.0 → 1.1 → 1.0, asked through the order's animation flag.
@@ -174,8 +172,7 @@ Item {
                 // The loader builds the list in this card's context.
                 sourceComponent: ItensWidget {
                     pedido: root.pedido // qmllint disable unqualified
-                    itemStatusChangeCallback: root.itemStatusChangeCallback // qmllint disable unqualified
-                    itemStatusUpdateCallback: root.itemStatusUpdateCallback // qmllint disable unqualified
+                    onItemDetailsOpened: (dialogo) => root.itemDetailsOpened(dialogo) // qmllint disable unqualified
                 }
             }
 

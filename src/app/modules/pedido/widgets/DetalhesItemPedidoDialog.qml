@@ -6,19 +6,24 @@ import QtQuick.Layouts
 import Tavrik
 
 // Everything about one item: picture, description, flavours, add-ons, ingredients and method,
-// and the buttons that finish the item or move it back a step. It works on a copy of the item
-// and gives that copy back when it closes.
+// and the buttons that finish the item or move it back a step. It works on a copy of the item:
+// its buttons ask for a write on the copy, which takes the status once it is written; after it
+// closes, the row's item gets the status the copy ended with.
 DefaultDialog {
     id: dialog
 
     // The copy shown and changed.
     property ItemPedidoStore item
-    // (ItemPedidoStore, StatusPedidoEnum) → Promise or QmlTask: writes the item's status.
-    property var itemStatusChangeCallback: function () {}
-    // What the dialog closed with.
-    property ItemPedidoStore resultado: null
-    // The write in flight, if any: a Promise that settles once its outcome is on the copy.
-    property var escrita: null
+    // The row's item the copy was made from.
+    property ItemPedidoStore origem: null
+
+    // A button asks to write the copy's status.
+    signal itemStatusChangeRequested(ItemPedidoStore item, statusPedidoEnum status)
+    // 200 ms after the dialog closed (and after the write it left running ended): the row's item
+    // and the status the copy ended with.
+    signal itemStatusUpdateRequested(ItemPedidoStore item, statusPedidoEnum status)
+    // Nothing more will come from this dialog.
+    signal encerrado()
 
     readonly property alias rolagem: rolagem
     readonly property bool temAcoes: item !== null && item.temAcoes
@@ -26,33 +31,50 @@ DefaultDialog {
     width: (parent ? parent.width : 0) / 1.5
     closePolicy: Popup.CloseOnEscape
 
-    // Opens the dialog; the Promise settles with the item once it is closed.
-    function show() {
-        return new Promise(function (resolve) {
-            dialog.closed.connect(function () {
-                resolve(dialog.resultado !== null ? dialog.resultado : dialog.item)
-            })
-            dialog.open()
-        })
-    }
-
     function fechar() {
-        dialog.resultado = dialog.item
         dialog.close()
     }
 
-    // Writes the change, then shows it on the copy; a failure leaves the copy as it was.
     function alterarStatus(status) {
         const copia = dialog.item
         if (!copia || copia.alterandoStatus)
-            return Promise.resolve()
+            return
         // The status as it is now: one read from a property would follow later changes.
-        const alvo = StatusPedidoEnum.getByValue(status.value)
-        const escrita = TarefaPedido.executar(dialog.itemStatusChangeCallback, copia, alvo)
-            .then(function () { copia.setStatus(alvo) })
-            .catch(TarefaPedido.mostrarErro)
-        dialog.escrita = escrita
-        return escrita
+        dialog.itemStatusChangeRequested(copia, StatusPedidoEnum.getByValue(status.value))
+    }
+
+    // A write still running when the dialog closes ends first, on the copy, so its outcome
+    // reaches the row too.
+    property bool _fechando: false
+    onClosed: {
+        dialog._fechando = true
+        dialog._encerrarSeLivre()
+    }
+    onOpened: dialog._fechando = false
+
+    function _encerrarSeLivre() {
+        if (!dialog._fechando || (dialog.item !== null && dialog.item.alterandoStatus))
+            return
+        dialog._fechando = false
+        atrasoAtualizacao.status = dialog.item ? StatusPedidoEnum.getByValue(dialog.item.status.value) : null
+        atrasoAtualizacao.restart()
+    }
+
+    Connections {
+        target: dialog.item
+        function onAlterandoStatusChanged() { dialog._encerrarSeLivre() }
+    }
+
+    Timer {
+        id: atrasoAtualizacao
+        property var status: null
+        interval: 200
+        onTriggered: {
+            // The row's item is gone with its order when the board dropped it meanwhile.
+            if (dialog.origem && status)
+                dialog.itemStatusUpdateRequested(dialog.origem, status)
+            dialog.encerrado()
+        }
     }
 
     header: Item {

@@ -10,16 +10,18 @@ QtObject {
     property Component _detalhes: null
 
     // The details of `item`, shown over `pai` (the window's content), working on a copy of the
-    // item that lives as long as the dialog. Open it with show().
-    function criarDetalhesItem(pai, itemStatusChangeCallback, item) {
+    // item that lives as long as the dialog, which goes once it has nothing more to say. Open it
+    // with open().
+    function criarDetalhesItem(pai, item) {
         if (!_detalhes)
             _detalhes = Qt.createComponent("DetalhesItemPedidoDialog.qml")
-        const dialogo = _detalhes.createObject(pai, { itemStatusChangeCallback: itemStatusChangeCallback })
+        const dialogo = _detalhes.createObject(pai, { origem: item })
         if (!dialogo) {
             console.error(_detalhes.errorString())
             return null
         }
         dialogo.item = item.clone(dialogo)
+        dialogo.encerrado.connect(function () { dialogo.destroy() })
         return dialogo
     }
 }

@@ -11,43 +11,29 @@ Item {
     id: root
 
     property PedidoStore pedido
-    // (ItemPedidoStore, StatusPedidoEnum) → Promise or QmlTask; handed to the details dialog.
-    property var itemStatusChangeCallback: function () {}
-    // (ItemPedidoStore, StatusPedidoEnum); called once the details dialog has closed.
-    property var itemStatusUpdateCallback: function () {}
+
+    // A row's details dialog opened; its requests go to the screen, which outlives this list.
+    signal itemDetailsOpened(DetalhesItemPedidoDialog dialogo)
 
     readonly property alias lista: lista
     readonly property alias indicador: indicador
     // The details dialog on screen, if any.
     property DetalhesItemPedidoDialog dialogoAberto: null
 
-    // Opens the details of a row on a copy of its item; 200 ms after the dialog closes, the
-    // row's item gets the status the copy ended with. A write still running when the dialog
-    // closes finishes first, on the copy, so its outcome reaches the row too.
+    // Opens the details of a row on a copy of its item.
     function abrirDetalhes(item) {
         // Owned by the window, so the dialog stays open if the card goes while it is shown.
         const janela = root.Window.window
-        const dialogo = DialogosPedido.criarDetalhesItem(janela ? janela.contentItem : root,
-                                                         root.itemStatusChangeCallback, item)
+        const dialogo = DialogosPedido.criarDetalhesItem(janela ? janela.contentItem : root, item)
+        if (!dialogo)
+            return
         root.dialogoAberto = dialogo
-        const callback = root.itemStatusUpdateCallback
-        return dialogo.show().then(function (retornado) {
-            return Promise.resolve(dialogo.escrita).then(function () { return retornado })
-        }).then(function (retornado) {
-            // A copy of the value: a status read from a property follows the object, which goes
-            // with the dialog.
-            const status = retornado ? StatusPedidoEnum.getByValue(retornado.status.value) : undefined
-            dialogo.destroy()
+        dialogo.closed.connect(function () {
             if (root && root.dialogoAberto === dialogo)
                 root.dialogoAberto = null
-            if (status === undefined)
-                return
-            return TarefaPedido.esperar(200).then(function () {
-                // The row's item is gone with its order when the board dropped it meanwhile.
-                if (item)
-                    callback(item, status)
-            })
         })
+        root.itemDetailsOpened(dialogo)
+        dialogo.open()
     }
 
     // A new store for the same batch (the source sent the order again) keeps the list where the
