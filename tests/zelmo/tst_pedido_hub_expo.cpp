@@ -1,7 +1,7 @@
+#include "app/modules/pedido/controllers/alterador_status_pedido.h"
 #include "app/modules/pedido/hubs/pedido_hub_expo.h"
 #include "app/modules/pedido/hubs/pedido_hub_zelmo.h"
 #include "app/shared/api/zelmo_cloud_api.h"
-#include "app/shared/models/resultado_tarefa.h"
 #include "cloud_test_server.h"
 #include "flow_fakes.h"
 #include "test_utils.h"
@@ -123,16 +123,18 @@ private slots:
         QCOMPARE(m_server->requestsTo(u"/api/v1/Tavrik/3"_qs).size(), 1);
         QCOMPARE(m_server->requestsTo(u"/api/v1/Tavrik/4"_qs).size(), 1);
 
+        // The spies' context ends with this test, before the source (the fixture's) reports again.
+        QObject escopo;
         QList<QList<PedidoEntity>> alterados;
         QList<std::pair<QString, QString>> removidos;
-        connect(m_hub.get(), &PedidoHub::pedidosAlterados, this,
+        connect(m_hub.get(), &PedidoHub::pedidosAlterados, &escopo,
                 [&](const QList<PedidoEntity> &p) { alterados << p; });
-        connect(m_hub.get(), &PedidoHub::pedidoRemovido, this,
+        connect(m_hub.get(), &PedidoHub::pedidoRemovido, &escopo,
                 [&](const QString &id, const QString &codigo) {
                     removidos.append({id, codigo});
                 });
         QList<StatusConexaoEnum::Value> status;
-        connect(m_hub.get(), &PedidoHub::statusConexaoChanged, this,
+        connect(m_hub.get(), &PedidoHub::statusConexaoChanged, &escopo,
                 [&](StatusConexaoEnum::Value s) { status << s; });
         await(m_hub->monitorarPedidos(vinculacao()));
         // A station not started yet is not a lost one.
@@ -165,8 +167,9 @@ private slots:
     // what the read brought, so that the read's result at the board does not undo it.
     void changesDuringAReadAreSentAgain() {
         await(m_hub->monitorarPedidos(vinculacao()));
+        QObject escopo;
         QList<QList<PedidoEntity>> alterados;
-        connect(m_hub.get(), &PedidoHub::pedidosAlterados, this,
+        connect(m_hub.get(), &PedidoHub::pedidosAlterados, &escopo,
                 [&](const QList<PedidoEntity> &p) { alterados << p; });
         m_server->setDelay(CloudTestServer::Endpoint::Pedidos, std::chrono::milliseconds(300));
         QCoro::Task<QList<PedidoEntity>> leitura = m_hub->getAll(vinculacao());
@@ -218,7 +221,7 @@ private slots:
                 await(m_hub->alterarStatusProducao(u"A"_qs, std::nullopt, externalId, u"1"_qs,
                                                    StatusPedidoEnum::finalizado));
             } catch (const std::exception &) {
-                return ResultadoTarefa::falha(std::current_exception()).mensagem();
+                return AlteradorStatusPedido::falhaDe(std::current_exception()).mensagem;
             }
             return QString();
         };

@@ -26,7 +26,7 @@ Item {
     }
 
     function _carregar() {
-        TarefaPedido.promessa(page.controller.loadFromQml())
+        page.controller.loadFromQml()
     }
 
     // As on the board, the first load starts once the first frame is on screen.

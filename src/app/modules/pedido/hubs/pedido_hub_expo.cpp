@@ -3,7 +3,6 @@
 #include "app/framework/injector.h"
 #include "app/modules/vinculacao/i_vinculacao_service.h"
 #include "app/shared/api/zelmo_cloud_api.h"
-#include "app/shared/models/resultado_tarefa.h"
 #include "pedido_hub_zelmo.h"
 #include "utils/core/app_exception.h"
 #include "utils/core/life_guard.h"
@@ -216,9 +215,10 @@ void PedidoHubExpo::_concluir(const QStringList &gravadas,
     QStringList nomes;
     for (const auto &falha : falhas)
         nomes << _nome(falha.first);
-    QString mensagem = QStringLiteral("Não foi possível gravar em %1: %2")
-                           .arg(nomes.join(QStringLiteral(", ")),
-                                ResultadoTarefa::falha(falhas.first().second).mensagem());
+    QString mensagem =
+        QStringLiteral("Não foi possível gravar em %1: %2")
+            .arg(nomes.join(QStringLiteral(", ")),
+                 errorText(falhas.first().second).remove(QStringLiteral("Exception: ")));
     if (!gravadas.isEmpty()) {
         QStringList feitas;
         for (const QString &estacao : gravadas)

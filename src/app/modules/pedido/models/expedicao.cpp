@@ -5,7 +5,6 @@
 #include "app/modules/pedido/pedido_entity.h"
 #include "app/modules/pedido/stores/pedido_store.h"
 #include "app/shared/models/object_list_model.h"
-#include "app/shared/models/resultado_tarefa.h"
 #include "utils/core/error_handler.h"
 #include "utils/extensions/double_extension.h"
 
@@ -267,12 +266,16 @@ void PainelExpedicao::expedir(PedidoStore *pedido) {
         if (!pedido)
             co_return;
         const QString titulo = pedido->titulo();
-        const ResultadoTarefa resultado = co_await comoResultado(
-            controller->alterarStatusProducao(pedido.get(), StatusPedidoEnum::finalizado));
+        std::exception_ptr falha;
+        try {
+            co_await controller->alterarStatusProducao(pedido.get(), StatusPedidoEnum::finalizado);
+        } catch (...) {
+            falha = std::current_exception();
+        }
         if (!self)
             co_return;
-        if (!resultado.ok()) {
-            emit self->falhou(resultado.mensagem());
+        if (falha) {
+            emit self->falhou(AlteradorStatusPedido::falhaDe(falha).mensagem);
             co_return;
         }
         self->_retirar(pedido.get());
