@@ -12,10 +12,18 @@ Item {
     height: 900
 
     property var mensagens: []
+    // The questions asked before a bump, and the answer given to them.
+    property var perguntas: []
+    property bool confirmar: true
 
     Connections {
         target: DialogService
         function onRequested(request) {
+            if (request.kind === DialogRequest.Confirm) {
+                raiz.perguntas.push(request.message)
+                request.finish(raiz.confirmar)
+                return
+            }
             raiz.mensagens.push(request.message)
             request.finish(false)
         }
@@ -34,6 +42,8 @@ Item {
 
         function init() {
             raiz.mensagens = []
+            raiz.perguntas = []
+            raiz.confirmar = true
             Fixtures.reiniciar()
             AppController.setDrawerOpened(false)
             Fixtures.fonte.statusConexao = 0 // conectado
@@ -123,10 +133,20 @@ Item {
             tryVerify(function () { return cartao(pagina, "10") === null })
             compare(Fixtures.fonte.escritas(), 0)
 
+            // Not complete: only once the expeditor confirms, naming the stations still at work.
+            raiz.confirmar = false
+            mouseClick(findChild(cartao(pagina, "11"), "botaoExpedir"))
+            tryCompare(raiz.perguntas, "length", 1)
+            wait(50)
+            verify(cartao(pagina, "11") !== null)
+            compare(Fixtures.fonte.escritas(), 0)
+            raiz.confirmar = true
             mouseClick(findChild(cartao(pagina, "11"), "botaoExpedir"))
             tryVerify(function () { return cartao(pagina, "11") === null })
             compare(Fixtures.fonte.escritas(), 1)
             compare(pagina.quadro.count, 0)
+            compare(raiz.perguntas[1], "Mesa 11 ainda não está pronto em Cozinha. Expedir agora "
+                    + "finaliza o pedido em todas as estações.")
         }
 
         // A failed write keeps the card and shows its message; Enter bumps the selected card.

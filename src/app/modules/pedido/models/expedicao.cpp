@@ -5,6 +5,7 @@
 #include "app/modules/pedido/pedido_entity.h"
 #include "app/modules/pedido/stores/pedido_store.h"
 #include "app/shared/models/object_list_model.h"
+#include "app/shared/widgets/dialog_service.h"
 #include "utils/core/error_handler.h"
 #include "utils/extensions/double_extension.h"
 
@@ -243,12 +244,27 @@ void PainelExpedicao::_retirar(PedidoStore *pedido) {
     _sincronizar();
 }
 
-void PainelExpedicao::expedir(PedidoStore *pedido) {
-    if (!pedido || pedido->avancandoEtapa() || m_pedidos->indexOf(pedido) < 0)
-        return;
+namespace {
+QList<ItemPedidoEntity> itensDe(const PedidoStore *pedido) {
     QList<ItemPedidoEntity> itens;
     for (const ItemPedidoStore *item : pedido->itens())
         itens.append(item->toEntity());
+    return itens;
+}
+
+// "Cozinha", "Cozinha e Bar", "Cozinha, Bar e Sobremesas".
+QString emLista(const QStringList &nomes) {
+    if (nomes.size() < 2)
+        return nomes.join(QString());
+    return nomes.mid(0, nomes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") +
+           nomes.last();
+}
+} // namespace
+
+void PainelExpedicao::expedir(PedidoStore *pedido) {
+    if (!pedido || pedido->avancandoEtapa() || m_confirmando || m_pedidos->indexOf(pedido) < 0)
+        return;
+    const QList<ItemPedidoEntity> itens = itensDe(pedido);
     if (Expedicao::completo(itens)) {
         const QString titulo = pedido->titulo();
         _retirar(pedido);
@@ -257,15 +273,41 @@ void PainelExpedicao::expedir(PedidoStore *pedido) {
     }
     if (!m_controller)
         return;
+    // Bumped while still being made, the order is finished at every station and leaves the cooks'
+    // boards: a slip of the finger must not do that, so the expeditor confirms it first.
+    QStringList abertas;
+    for (const Expedicao::Estacao &estacao : Expedicao::agrupar(itens)) {
+        if (!estacao.pronto)
+            abertas << Expedicao::nomeEstacao(estacao.id, estacao.nome);
+    }
+    const QString pergunta =
+        QStringLiteral("%1 ainda não está pronto em %2. Expedir agora finaliza o pedido em todas "
+                       "as estações.")
+            .arg(pedido->titulo(), emLista(abertas));
     // Named first: this compiler destroys twice a coroutine argument converted from a temporary.
     QPointer<PainelExpedicao> self(this);
     QPointer<PedidoController> controller(m_controller);
     QSharedPointer<PedidoStore> alvo = m_compartilhados.value(pedido);
     auto expedicao = [](QPointer<PainelExpedicao> self, QPointer<PedidoController> controller,
-                        QSharedPointer<PedidoStore> pedido) -> QCoro::Task<> {
+                        QSharedPointer<PedidoStore> pedido, QString pergunta) -> QCoro::Task<> {
         if (!pedido)
             co_return;
+        self->m_confirmando = true;
+        const bool confirmado = co_await DialogService::instance()->showConfirmBottomSheet(
+            pergunta, QStringLiteral("Expedir"));
+        if (!self)
+            co_return;
+        self->m_confirmando = false;
+        if (!confirmado || !controller || pedido->avancandoEtapa() ||
+            self->m_pedidos->indexOf(pedido.get()) < 0)
+            co_return;
         const QString titulo = pedido->titulo();
+        // Every station finished while the question was open: nothing is left to write.
+        if (Expedicao::completo(itensDe(pedido.get()))) {
+            self->_retirar(pedido.get());
+            emit self->expedido(titulo);
+            co_return;
+        }
         std::exception_ptr falha;
         try {
             co_await controller->alterarStatusProducao(pedido.get(), StatusPedidoEnum::finalizado);
@@ -281,5 +323,5 @@ void PainelExpedicao::expedir(PedidoStore *pedido) {
         self->_retirar(pedido.get());
         emit self->expedido(titulo);
     };
-    fireAndForget(expedicao(self, controller, alvo), QStringLiteral("Expedição"));
+    fireAndForget(expedicao(self, controller, alvo, pergunta), QStringLiteral("Expedição"));
 }

@@ -77,9 +77,9 @@ private:
 // drops it, as the sources drop finished orders) until it is bumped; one dropped while still
 // being made leaves at once.
 //
-// The bump (`expedir`): a complete order leaves, with nothing to write; one not complete is
-// finished at every station through the board's controller first, and leaves once written. A
-// failure comes as `falhou` with the message to show, and the card stays.
+// The bump (`expedir`): a complete order leaves, with nothing to write; one not complete is,
+// once the expeditor confirms it, finished at every station through the board's controller, and
+// leaves once written. A failure comes as `falhou` with the message to show, and the card stays.
 class PainelExpedicao : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -108,6 +108,8 @@ private:
     void _retirar(PedidoStore *pedido);
 
     QPointer<PedidoController> m_controller;
+    // A bump's question is open: further bumps (a key pressed again) wait for its answer.
+    bool m_confirmando = false;
     QMetaObject::Connection m_ligacoes[4];
     ObjectListModel *m_pedidos;
     // A share of every listed order, taken while the board still holds it: an order the source
