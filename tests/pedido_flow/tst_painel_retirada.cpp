@@ -160,6 +160,10 @@ private slots:
 
         QVERIFY(board.hub->escritasPedido.isEmpty());
         QVERIFY(board.hub->escritasItens.isEmpty());
+        // The chime plays to its end and its pause (on the fake clock) passes before the board
+        // goes, so that nothing is left waiting on the player when the test ends.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (board.clock.advance(std::chrono::seconds(1)), !board.aviso->busy()), 15000);
     }
 
     // The simulated store of this mode keeps its counter orders and moves them along: the oldest
