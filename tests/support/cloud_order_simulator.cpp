@@ -279,6 +279,33 @@ void CloudOrderSimulator::carregarDemonstracao() {
         pedidos.append(pedidoJson(pedido, m_proximoNumero++, segundosAtras));
     m_proximoAtendimento = 107;
     m_server->setPedidos(m_idPontoImpressao, pedidos);
+    if (m_idBar.isEmpty())
+        return;
+    m_server->setPedidos(m_idBar, {});
+    for (const qsizetype i : {0, 2, 5})
+        publicarParteBar(pedidos.at(i).toObject(), demonstracao.at(i).first);
+}
+
+void CloudOrderSimulator::publicarParteBar(const QJsonObject &pedido, qint64 segundosAtras) {
+    static const QStringList bebidas{QStringLiteral("Refrigerante lata"),
+                                     QStringLiteral("Suco de laranja"),
+                                     QStringLiteral("Caipirinha"), QStringLiteral("Água com gás")};
+    const QString numero = pedido.value(QStringLiteral("externalId")).toString().section(u'-', 1);
+    const QString codigo = pedido.value(QStringLiteral("itens"))
+                               .toArray()
+                               .at(0)[QStringLiteral("codigoPedido")]
+                               .toString(numero);
+    QJsonObject parte = pedido;
+    QJsonArray itens;
+    const int quantas = 1 + sortear(2);
+    for (int i = 0; i < quantas; ++i) {
+        const Item bebida{.descricao = bebidas.at(sortear(int(bebidas.size()))),
+                          .quantidade = double(1 + sortear(2))};
+        itens.append(itemJson(bebida, QStringLiteral("bar-%1-%2").arg(numero).arg(i + 1), codigo,
+                              segundosAtras - 5 * i));
+    }
+    parte.insert(QStringLiteral("itens"), itens);
+    m_server->publicarPedido(m_idBar, parte);
 }
 
 CloudOrderSimulator::Item CloudOrderSimulator::itemDoCardapio() {
@@ -355,6 +382,8 @@ QString CloudOrderSimulator::novoPedido() {
         pedido.itens << itemDoCardapio();
     const QJsonObject json = pedidoJson(pedido, m_proximoNumero++, 5 * quantos);
     m_server->publicarPedido(m_idPontoImpressao, json);
+    if (!m_idBar.isEmpty() && sortear(2) == 0)
+        publicarParteBar(json, 5 * quantos);
     return QStringLiteral("Novo pedido %1 com %2 item(ns).").arg(titulo(json)).arg(quantos);
 }
 

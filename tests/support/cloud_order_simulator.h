@@ -27,6 +27,10 @@ public:
     // a pizza of two flavours with add-ons on them, a combo, notes, pictures by address and in
     // Base64, a weighed item, items waiting, in progress, finished and cancelled.
     void carregarDemonstracao();
+    // A second station, the bar: from then on about half of the new orders, and three of the
+    // demonstration's, also have drinks made there (the same order key, so that a screen reading
+    // both stations merges them). Call before carregarDemonstracao.
+    void setEstacaoBar(const QString &idPontoImpressao) { m_idBar = idPontoImpressao; }
 
     // One change chosen at random (a new order, an item moved on, an item cancelled, a finished
     // order removed), or another when the chosen one finds nothing to do; empty when none could
@@ -55,10 +59,13 @@ private:
     QJsonObject itemJson(const Item &item, const QString &externalId, const QString &codigo,
                          qint64 segundosAtras) const;
     Item itemDoCardapio();
+    // Publishes the bar's part of `pedido` (a station's order as sent), placed `segundosAtras`.
+    void publicarParteBar(const QJsonObject &pedido, qint64 segundosAtras);
     int sortear(int limite) { return int(m_random.bounded(limite)); }
 
     CloudTestServer *m_server;
     QString m_idPontoImpressao;
+    QString m_idBar;
     QRandomGenerator m_random;
     int m_proximoNumero = 1001;
     int m_proximoAtendimento = 101;

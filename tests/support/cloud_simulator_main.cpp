@@ -24,6 +24,8 @@
 namespace {
 const QString kCnpj = QStringLiteral("11222333000181");
 const QString kPontoImpressao = QStringLiteral("1");
+// The bar, a second station some orders also have items at (the expo view reads both).
+const QString kBar = QStringLiteral("2");
 const QString kVinculacao = QStringLiteral("7");
 
 void escrever(const QString &linha) {
@@ -156,16 +158,23 @@ int main(int argc, char *argv[]) {
                          .arg(numeroPorta),
                1);
     servidor.setIdVinculacao(kPontoImpressao, kVinculacao);
+    servidor.setIdVinculacao(kBar, kVinculacao);
     CloudOrderSimulator simulador(&servidor, kPontoImpressao,
                                   QRandomGenerator::global()->generate());
+    simulador.setEstacaoBar(kBar);
     simulador.carregarDemonstracao();
+    // The bar only makes what the orders bring it: its drinks move on, and finished ones leave.
+    CloudOrderSimulator bar(&servidor, kBar, QRandomGenerator::global()->generate());
 
     escrever(QString::number(servidor.port()));
     escrever(QStringLiteral("Ponto de venda em nuvem simulado: API em %1, hub em %2.")
                  .arg(servidor.apiRoot(), servidor.hubUrl()));
-    escrever(QStringLiteral("Empresa %1, ponto de impressão %2, vinculação %3: %4 pedidos abertos.")
+    escrever(QStringLiteral("Empresa %1, ponto de impressão %2, vinculação %3: %4 pedidos abertos "
+                            "(%5 com bebidas também no bar, ponto %6).")
                  .arg(kCnpj, kPontoImpressao, kVinculacao)
-                 .arg(servidor.pedidos(kPontoImpressao).size()));
+                 .arg(servidor.pedidos(kPontoImpressao).size())
+                 .arg(servidor.pedidos(kBar).size())
+                 .arg(kBar));
     escrever(segundos > 0
                  ? QStringLiteral("Uma mudança a cada %1 s (Ctrl+C encerra).")
                        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(segundos))
@@ -183,8 +192,19 @@ int main(int argc, char *argv[]) {
         registrar(QStringLiteral("O Tavrik alterou: %1.").arg(resumo));
     });
     QObject::connect(&simulador, &CloudOrderSimulator::alteracao, &app, &registrar);
-    if (segundos > 0)
-        simulador.iniciar(std::chrono::milliseconds(qint64(std::llround(segundos * 1000))));
+    std::unique_ptr<ClockTicker> passoBar;
+    if (segundos > 0) {
+        const auto intervalo = std::chrono::milliseconds(qint64(std::llround(segundos * 1000)));
+        simulador.iniciar(intervalo);
+        passoBar = Clock::instance()->every(intervalo * 3 / 2);
+        QObject::connect(passoBar.get(), &ClockTicker::tick, &app, [&bar] {
+            QString feito = bar.avancarItem();
+            if (feito.isEmpty())
+                feito = bar.removerPedidoFinalizado();
+            if (!feito.isEmpty())
+                registrar(QStringLiteral("Bar: ") + feito);
+        });
+    }
 
     // Open for writing too, so that the pipe never reads as ended between two writers.
     std::unique_ptr<QSocketNotifier> leitorComandos;
